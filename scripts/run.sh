@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds the Release configuration and runs the program.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${VELT_BUILD_DIR:-$root/build}"
+
+bash "$root/scripts/install-deps.sh"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELT_BUILD_TESTS=OFF
+cmake --build "$build" --parallel "$(nproc)"
+
+out="$build/velt-demo.wav"
+"$build/bench/velt-render" --demo --output "$out"
