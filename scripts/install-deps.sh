@@ -9,6 +9,7 @@ packages=(
     ninja-build
     ccache
     pkg-config
+    zlib1g-dev
     juce-modules-source
     libtinyxml2-dev
     libgtest-dev
