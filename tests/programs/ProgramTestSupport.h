@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+#include <memory>
+
+/** A fresh temporary folder that also serves as HOME while the object lives. */
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("velt-programs-home", "", false))
+    {
+        folder.createDirectory();
+
+        if (const auto* old = std::getenv ("HOME"))
+            previousHome = old;
+
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        setenv ("HOME", previousHome.toRawUTF8(), 1);
+        folder.deleteRecursively (false);
+    }
+
+    juce::File getFolder() const { return folder; }
+
+private:
+    juce::File folder;
+    juce::String previousHome;
+};
+
+/** Parses test XML that must be well formed. */
+inline std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
+{
+    return juce::XmlDocument (text).getDocumentElement();
+}
+
+/** Runs a command with arguments (no shell) and returns its standard output. */
+inline juce::String runCommand (const juce::StringArray& arguments)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (arguments, juce::ChildProcess::wantStdOut))
+        return {};
+
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (10000);
+    return output;
+}
+
+/** MD5 of a text as md5sum computes it from a file, independently of the code under test. */
+inline juce::String md5sumOf (const juce::String& text, const juce::File& scratchFolder)
+{
+    const auto file = scratchFolder.getNonexistentChildFile ("hash-input", ".txt");
+    file.replaceWithText (text, false, false, nullptr);
+    const auto output = runCommand ({ "md5sum", file.getFullPathName() });
+    file.deleteFile();
+    return output.upToFirstOccurrenceOf (" ", false, false);
+}
