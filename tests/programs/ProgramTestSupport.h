@@ -1,38 +1,12 @@
 #pragma once
 
+#include "tests/support/TemporaryHome.h"
+
 #include <juce_core/juce_core.h>
 
-#include <cstdlib>
 #include <memory>
 
-/** A fresh temporary folder that also serves as HOME while the object lives. */
-class TemporaryHome
-{
-public:
-    TemporaryHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("velt-programs-home", "", false))
-    {
-        folder.createDirectory();
-
-        if (const auto* old = std::getenv ("HOME"))
-            previousHome = old;
-
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryHome()
-    {
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        folder.deleteRecursively (false);
-    }
-
-    juce::File getFolder() const { return folder; }
-
-private:
-    juce::File folder;
-    juce::String previousHome;
-};
+using velt::test::TemporaryHome;
 
 /** Parses test XML that must be well formed. */
 inline std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
