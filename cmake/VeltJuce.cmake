@@ -11,6 +11,8 @@ pkg_check_modules(VELT_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(VELT_ALSA REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(VELT_CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(VELT_JACK REQUIRED IMPORTED_TARGET jack)
+# Debian's JUCE decodes images with the system libpng and libjpeg.
+pkg_check_modules(VELT_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg)
 find_package(ZLIB REQUIRED)
 
 get_target_property(velt_juce_core_includes juce::juce_core INTERFACE_INCLUDE_DIRECTORIES)
@@ -65,9 +67,12 @@ velt_add_juce_module(juce_audio_basics velt_juce_core)
 velt_add_juce_module(juce_events velt_juce_core)
 velt_add_juce_module(juce_cryptography velt_juce_core)
 velt_add_juce_module(juce_data_structures velt_juce_events)
-velt_add_juce_module(juce_graphics velt_juce_events PkgConfig::VELT_FREETYPE)
+velt_add_juce_module(juce_graphics velt_juce_events PkgConfig::VELT_FREETYPE PkgConfig::VELT_IMAGE_LIBS)
 velt_add_juce_module(juce_gui_basics velt_juce_graphics velt_juce_data_structures)
 velt_add_juce_module(juce_gui_extra velt_juce_gui_basics)
+# With juce_gui_extra available, juce_gui_basics calls its XEmbed handler: the two
+# libraries depend on each other, and CMake repeats such a cycle on the link line.
+target_link_libraries(velt_juce_gui_basics PUBLIC velt_juce_gui_extra)
 velt_add_juce_module(juce_audio_formats velt_juce_audio_basics)
 velt_add_juce_module(juce_audio_devices velt_juce_audio_basics velt_juce_events PkgConfig::VELT_ALSA)
 target_include_directories(velt_juce_audio_devices PRIVATE ${VELT_JACK_INCLUDE_DIRS})
