@@ -1,0 +1,326 @@
+#pragma once
+
+#include "engine/DspState.h"
+#include "engine/EngineItems.h"
+#include "engine/LockFreeRing.h"
+#include "engine/ParameterTable.h"
+#include "engine/ProgramRecord.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+/** The synthesis engine: one monophonic voice, its state, its tables, its current
+    program, the parameter ramps and the two rings through which other threads hand
+    work to the audio thread.
+
+    The work is split by module over several files:
+      VeltCore.cpp             construction, init/reset driver, rings, render driver
+      VeltCoreRamps.cpp        ramp slots
+      VeltCoreNotes.cpp        notes and controllers      (initNotes, resetNotes)
+      VeltCoreModulation.cpp   vibrato filter, glide, pitch sum, matrix, envelopes, LFOs
+                               (initModulation, resetModulation)
+      VeltCoreParameters.cpp   setParameter, the setters, applyAllParameters
+      VeltCoreOscillators.cpp  oscillators and master phase (initOscillators, resetOscillators)
+      VeltCoreFilters.cpp      filters 1 and 2, Filter 3    (initFilters, resetFilters)
+      VeltCoreOutput.cpp       decimation, amplifiers, equaliser, exciter, enhancer,
+                               DC blocker, master level    (initOutputStage, resetOutputStage)
+      VeltCorePrepare.cpp      prepare and the rate-dependent tables
+      VeltCoreProgram.cpp      parameter table accessors, program record, tuning
+
+    Per output sample on the active path the render calls, in this order:
+      stepVibratoFilter, stepGlide, stepPitchSum, stepModulationMatrix (clears the
+      accumulators first), stepEnvelopes, stepLfos, stepOscillatorPitches,
+      runOscillators (OS sub-samples into the buses), runFilters (set-up, then OS
+      sub-samples into the paths), decimatePaths, stepFilter3, stepOutputStage
+      (amplifiers to master level, into outputSample), then tickRamps.
+    The idle path calls only stepLfos and tickRamps per sample.
+*/
+class VeltCore
+{
+public:
+    VeltCore();
+    ~VeltCore();
+
+    VeltCore (const VeltCore&) = delete;
+    VeltCore& operator= (const VeltCore&) = delete;
+
+    static constexpr uint32_t ringCapacity = 8192;
+    static constexpr int chunkSize = 64;
+    static constexpr uint32_t allQueued = std::numeric_limits<uint32_t>::max();
+
+    // Enough slots for every ramped variable at once, so that re-applying a whole
+    // program never has to steal a running ramp.
+    static constexpr int numRampSlots = 96;
+
+    static constexpr int pitchTableSize = 192;
+    static constexpr int filterTableSize = 174;
+    static constexpr int curveTableSize = 101;
+    static constexpr uint32_t exciterLineLength = 65536;
+    static constexpr uint32_t enhancerLineLength = 65536;
+
+    struct RampSlot
+    {
+        float* target;
+        float endValue;
+        float increment;
+        int32_t samplesLeft;
+    };
+
+    //==============================================================================
+    // Life cycle and processing
+
+    /** initDefaults, resetRamps, ready, reset. */
+    void init();
+    void initDefaults();
+    void reset();
+    bool isReady() const noexcept { return ready; }
+
+    /** Renders numSamples into both outputs; inputs feed the external-input waveforms.
+        Audio thread; allocates nothing and takes no lock.
+    */
+    void render (const float* const* inputs, float* const* outputs, int numSamples) noexcept;
+
+    //==============================================================================
+    // Queueing, any thread
+
+    void pushNote (uint32_t time, uint32_t channel, int32_t note, int32_t velocity) noexcept;
+    void pushRamp (float* target, float value, float seconds, uint32_t time) noexcept;
+
+    /** Stores word whole into target at the next boundary; prints a line when the ring is full. */
+    void pushData (void* target, uint64_t word) noexcept;
+    void pushData (int32_t* target, int32_t value, uint32_t time) noexcept;
+    void pushData (float* target, float value, uint32_t time) noexcept;
+
+    //==============================================================================
+    // Parameter table, program record and tuning
+
+    static uint32_t getNumParameters() noexcept { return ParameterTable::numParameters; }
+    static const ParameterInfo* getParameterInfo (uint32_t index) noexcept;
+    static const char* const* getChoiceLabels (uint32_t index, uint32_t& count) noexcept;
+    static std::string valueToText (uint32_t index, float value);
+    static float textToValue (uint32_t index, const std::string& text);
+
+    float getParameterValue (uint32_t index) const noexcept;
+    std::string getParameterValueText (uint32_t index) const;
+
+    void setProgram (const ProgramRecord& record);
+    const ProgramRecord& getProgram() const noexcept { return program; }
+    std::string getProgramName() const { return program.name; }
+    void setProgramName (std::string text);
+    void setProgramAuthor (std::string text);
+    std::string getProgramComment() const { return program.comment; }
+    void setProgramComment (std::string text);
+
+    /** Clamps the reference A4 to 435..445 Hz and derives the tuning offset. Message thread. */
+    void setTuning (double hz) noexcept;
+    double getA4Frequency() const noexcept { return a4Frequency; }
+    float getTuningOffset() const noexcept { return tuningOffset.load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    // Meters (any thread, relaxed)
+
+    int32_t getPitchBendRaw() const noexcept { return pitchBendRaw.load (std::memory_order_relaxed); }
+    int32_t getBreathMsb() const noexcept { return breathMsb.load (std::memory_order_relaxed); }
+    int32_t getBreathLsb() const noexcept { return breathLsb.load (std::memory_order_relaxed); }
+    int32_t getLastVibratoValue() const noexcept { return lastVibratoValue.load (std::memory_order_relaxed); }
+    int32_t getLastGlideValue() const noexcept { return lastGlideValue.load (std::memory_order_relaxed); }
+
+    /** Read-only view of the DSP state for meters and tests; only the audio thread writes it. */
+    const DspState& getDspState() const noexcept { return dsp; }
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int32_t getOversampling() const noexcept { return oversampling; }
+
+    //==============================================================================
+    // --- notes and controllers
+    void handleController (int32_t channel, int32_t number, int32_t value, uint32_t time) noexcept;
+    void handlePitchBend (int32_t value, uint32_t time) noexcept;
+    void handleMidiMessage (int32_t status, int32_t data1, int32_t data2, uint32_t time) noexcept;
+    void setBreathController (int32_t number) noexcept;
+    void setVibratoController (int32_t number) noexcept;
+    void setGlideController (int32_t number) noexcept;
+    void setBreathLsb (int32_t value) noexcept;
+
+    //==============================================================================
+    // --- parameter dispatch
+    void setParameter (uint32_t index, uint32_t sampleOffset, float value) noexcept;
+    void applyAllParameters() noexcept;
+
+    //==============================================================================
+    // --- preparation and tables
+    void prepare (double newSampleRate);
+
+private:
+    //==============================================================================
+    // Render driver and rings (VeltCore.cpp)
+    void renderIdle (float* const* outputs, int numSamples) noexcept;
+    void processEvents (uint32_t limit) noexcept;
+    void applyDataUntil (uint32_t limit) noexcept;
+    static void storeDataItem (const DataItem& item) noexcept;
+
+    //==============================================================================
+    // Ramps (VeltCoreRamps.cpp)
+    void startRamp (float* target, float value, float seconds) noexcept;
+    void tickRamps() noexcept;
+    void finishRamps() noexcept;
+    void resetRamps() noexcept;
+
+    //==============================================================================
+    // --- notes and controllers
+    void initNotes() noexcept;
+    void resetNotes() noexcept;
+    void applyNote (int32_t note, int32_t velocity) noexcept;
+    bool isKeyHeld() const noexcept;
+
+    //==============================================================================
+    // --- modulation
+    void initModulation() noexcept;
+    void resetModulation() noexcept;
+    void stepVibratoFilter() noexcept;
+    void stepGlide() noexcept;
+    void stepPitchSum() noexcept;
+    void stepModulationMatrix() noexcept;
+    void stepEnvelopes() noexcept;
+    void stepLfos() noexcept;
+    bool areEnvelopesIdle() const noexcept;
+
+    //==============================================================================
+    // --- parameter dispatch
+    void setOscSync (int oscillator, float value) noexcept;
+    void setOscSemi (int oscillator, float value) noexcept;
+    void setOscTune (int oscillator, float value) noexcept;
+    void setOscSawLevel (int oscillator, float value) noexcept;
+    void setOscTriLevel (int oscillator, float value) noexcept;
+    void setOscPwmLevel (int oscillator, float value) noexcept;
+    void setOscPwmWidth (int oscillator, float value) noexcept;
+    void setOsc4NoiseLevel (float value) noexcept;
+    void setOsc4NoiseLoFi (float value) noexcept;
+    void setOscOutput1 (int oscillator, float value) noexcept;
+    void setOscOutput2 (int oscillator, float value) noexcept;
+    void setOscWaveform2 (int oscillator, float value) noexcept;
+    void setFilterType (int filter, float value) noexcept;
+    void setFilterFrequency (int filter, float value) noexcept;
+    void setFilterResonance (int filter, float value) noexcept;
+    void setFilterKeyTrack (int filter, float value) noexcept;
+    void setFilterBreath (int filter, float value) noexcept;
+    void setFilterBreathSubMod (int filter, float value) noexcept;
+    void setFilterConnection (float value) noexcept;
+    void setFilter3Enabled (float value) noexcept;
+    void setFilter3Stages (float value) noexcept;
+    void setFilter3Frequency (float value) noexcept;
+    void setFilter3Resonance (float value) noexcept;
+    void setFilter3Mix (float value) noexcept;
+    void setAmpLevel (int amp, float value) noexcept;
+    void setAmpBreath (int amp, float value) noexcept;
+    void setAmpBreathSubMod (int amp, float value) noexcept;
+    void setEgAttack (int eg, float value) noexcept;
+    void setEgDecay (int eg, float value) noexcept;
+    void setEgSustain (int eg, float value) noexcept;
+    void setEgRelease (int eg, float value) noexcept;
+    void setEgRetrigger (int eg, float value) noexcept;
+    void setLfoWaveform (int lfo, float value) noexcept;
+    void setLfoKeySync (int lfo, float value) noexcept;
+    void setLfoBpmSync (int lfo, float value) noexcept;
+    void applyLfoSpeedIfFree (int lfo, float value) noexcept;
+    void applyLfoBeatIfSynced (int lfo, float value) noexcept;
+    void applyLfoFreeRate (int lfo) noexcept;
+    void applyLfoTempoRate (int lfo) noexcept;
+    void setModSource1 (int slot, float value) noexcept;
+    void setModSource2 (int slot, float value) noexcept;
+    void setModDestination (int slot, float value) noexcept;
+    void setModDepth (int slot, float value) noexcept;
+    void setTranspose (float value) noexcept;
+    void setPitchBendRange (float value) noexcept;
+    void setGlideMidiEnabled (float value) noexcept;
+    void setGlideMode (float value) noexcept;
+    void setGlideSpeed (float value) noexcept;
+    void setGlideMinimumSpeed (float value) noexcept;
+    void setEqLowGain (float value) noexcept;
+    void setEqHighGain (float value) noexcept;
+    void setExciterFrequency (float value) noexcept;
+    void setExciterMix (float value) noexcept;
+    void setEnhancerDelayLeft (float value) noexcept;
+    void setEnhancerDelayRight (float value) noexcept;
+    void setEnhancerMix (float value) noexcept;
+    void setMasterTune (float value) noexcept;
+    void setMasterLevel (float value) noexcept;
+    void setGateOpenTime (float value) noexcept;
+    void setGateCloseTime (float value) noexcept;
+    void setPitchBendTime (float value) noexcept;
+    void setBreathTime (float value) noexcept;
+    void setGlideControlTime (float value) noexcept;
+    void setAnalog (float value) noexcept;
+
+    //==============================================================================
+    // --- oscillators
+    void initOscillators() noexcept;
+    void resetOscillators() noexcept;
+    void stepOscillatorPitches() noexcept;
+    void runOscillators (float inputLeft, float inputRight) noexcept;
+
+    //==============================================================================
+    // --- filters
+    void initFilters() noexcept;
+    void resetFilters() noexcept;
+    void runFilters() noexcept;
+    void stepFilter3() noexcept;
+
+    //==============================================================================
+    // --- output stage
+    void initOutputStage() noexcept;
+    void resetOutputStage() noexcept;
+    void decimatePaths() noexcept;
+    void stepOutputStage() noexcept;
+
+    //==============================================================================
+    // --- preparation and tables
+
+    //==============================================================================
+    bool ready = false;
+    double sampleRate = 44100.0;
+    int32_t oversampling = 4;
+    double tempo = 120.0;
+    double a4Frequency = 440.0;
+    std::atomic<float> tuningOffset { 0.0f };
+
+    std::unique_ptr<DspState> dspState;
+    DspState& dsp;
+    std::unique_ptr<float[]> tables;
+
+    std::array<RampSlot, numRampSlots> ramps;
+    float rampIdleValue = 0.0f;
+    float rampIdleTarget = 0.0f;
+
+    std::atomic<int32_t> breathController { 2 };
+    std::atomic<int32_t> vibratoController { 1 };
+    std::atomic<int32_t> glideController { 5 };
+    std::atomic<int32_t> pitchBendRaw { 0 };
+    std::atomic<int32_t> breathMsb { 0 };
+    std::atomic<int32_t> breathLsb { 0 };
+    std::atomic<int32_t> lastVibratoValue { 0 };
+    std::atomic<int32_t> lastGlideValue { 0 };
+    std::atomic<int32_t> sustainSwitchValue { 127 };
+
+    ProgramRecord program;
+
+    // Places in the tables block, back to back in this order.
+    float* pitchIncrements = nullptr;     // pitchTableSize
+    float* filterCutoffTable = nullptr;   // filterTableSize
+    float* filterStageTable = nullptr;    // filterTableSize
+    float* filterFeedbackTable = nullptr; // filterTableSize
+    float* attackCurve = nullptr;         // curveTableSize
+    float* decayReleaseCurve = nullptr;   // curveTableSize
+    float* lfoRateCurve = nullptr;        // curveTableSize
+    float* glideCurve = nullptr;          // curveTableSize
+
+    LockFreeRing<DataItem> dataRing { ringCapacity };
+    LockFreeRing<EventItem> eventRing { ringCapacity };
+
+    // The exciter's input and difference lines, and the enhancer's line; zero-filled.
+    std::unique_ptr<float[]> exciterLine;
+    std::unique_ptr<float[]> enhancerLine;
+};

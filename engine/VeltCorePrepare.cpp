@@ -1,0 +1,6 @@
+#include "engine/VeltCore.h"
+
+void VeltCore::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+}

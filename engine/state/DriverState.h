@@ -1,0 +1,13 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+/** Variables of the render driver: which path the next block takes. */
+struct DriverState
+{
+    int32_t activeSamples;      // samples still to render on the active path
+    int32_t releaseTailSamples; // 1 + int (0.2 * sampleRate)
+    uint8_t egsIdle;            // all envelopes were idle at the end of the last active block
+    std::atomic<int32_t> notePending; // set by pushNote, taken by the render
+};
