@@ -1,0 +1,184 @@
+#include "effects/VeltDelay.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace
+{
+constexpr ParameterInfo delayParameters[] = {
+    { "Bypass",   "Bypass",   "",    ParameterInfo::onOff,       0.0f,     1.0f,     0.0f, 1.0f,   0.0f },
+    { "Time",     "Time",     "sec", ParameterInfo::continuous,  0.001f,   2.0f,     0.25f, 0.001f, 0.0f },
+    { "Depth",    "Depth",    "",    ParameterInfo::continuous,  0.0f,    10.0f,     2.5f, 0.1f,   0.0f },
+    { "Lowpass",  "Lowpass",  "Hz",  ParameterInfo::continuous, 10.0f, 20000.0f, 20000.0f, 10.0f,  0.0f },
+    { "Highpass", "Highpass", "Hz",  ParameterInfo::continuous, 10.0f, 20000.0f,    10.0f, 10.0f,  0.0f },
+    { "Wet/Dry",  "WetDry",   "",    ParameterInfo::continuous,  0.0f,    10.0f,     3.0f, 0.1f,   0.0f },
+};
+
+static_assert (std::size (delayParameters) == VeltDelay::numParameters);
+}
+
+VeltDelay::VeltDelay()
+{
+    setName ("VELT Delay");
+
+    for (uint32_t i = 0; i < numParameters; ++i)
+        setParameter (i, 0, delayParameters[i].defaultValue);
+}
+
+VeltDelay::~VeltDelay() = default;
+
+uint32_t VeltDelay::getNumParameters() const
+{
+    return numParameters;
+}
+
+const ParameterInfo* VeltDelay::getParameterInfo (uint32_t index) const
+{
+    return index < numParameters ? &delayParameters[index] : nullptr;
+}
+
+float VeltDelay::getParameter (uint32_t index) const
+{
+    return index < numParameters ? values[index].load (std::memory_order_relaxed) : 0.0f;
+}
+
+void VeltDelay::queueFilter (Coefficients& target, bool isHighpass, float cutoff, uint32_t sampleOffset)
+{
+    const auto frequency = std::min ((double) cutoff, maxCutoffShare * sampleRate);
+    const auto t = std::tan (juce::MathConstants<double>::pi * frequency / sampleRate);
+    const auto g = (1.0 - t) / (1.0 + t);
+    const auto b = isHighpass ? (1.0 + g) / 2.0 : (1.0 - g) / 2.0;
+
+    pushEvent (&target.a1, (float) g, sampleOffset);
+    pushEvent (&target.a2, 0.0f, sampleOffset);
+    pushEvent (&target.b0, (float) b, sampleOffset);
+    pushEvent (&target.b1, (float) (isHighpass ? -b : b), sampleOffset);
+    pushEvent (&target.b2, 0.0f, sampleOffset);
+}
+
+void VeltDelay::setParameter (uint32_t index, uint32_t sampleOffset, float value)
+{
+    if (index >= numParameters)
+        return;
+
+    value = clampToRow (delayParameters[index], value);
+    values[index].store (value, std::memory_order_relaxed);
+
+    switch (index)
+    {
+        case bypass:   pushEvent (&bypassLevel.target, bypassTarget (value), sampleOffset); break;
+        case time:     pushEvent (&delaySamples.target, (float) std::trunc (sampleRate * value), sampleOffset); break;
+        case depth:    pushEvent (&feedback.target, value * 0.099f, sampleOffset); break;
+        case lowpass:  queueFilter (lowpassCoefficients, false, value, sampleOffset); break;
+        case highpass: queueFilter (highpassCoefficients, true, value, sampleOffset); break;
+        case wetDry:   pushEvent (&wetLevel.target, value * 0.1f, sampleOffset); break;
+        default:       break;
+    }
+}
+
+void VeltDelay::prepare (double newSampleRate)
+{
+    OrvofxCore::prepare (newSampleRate);
+
+    // Doubling from 2 until two seconds and the interpolation's extra frame fit.
+    const auto needed = 2u + (uint32_t) (2.0 * sampleRate);
+    uint32_t frames = 2;
+
+    while (frames <= needed)
+        frames *= 2;
+
+    size = frames;
+    buffer.assign (2 * (size_t) size, 0.0f);
+
+    setParameter (time, 0, getParameter (time));
+
+    const auto k = smoothingCoefficient (parameterSmoothingRate);
+    bypassLevel.k = feedback.k = wetLevel.k = k;
+    delaySamples.k = smoothingCoefficient (0.2);
+
+    reset();
+}
+
+void VeltDelay::reset()
+{
+    feedback.current = 0.0f;
+    wetLevel.current = 0.0f;
+    bypassLevel.current = 1.0f;
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+
+    applyQueuedEvents();
+    reapplyAllParameters();
+    delaySamples.current = 0.0f;
+    histories = {};
+    applyQueuedEvents();
+}
+
+float VeltDelay::filter (FilterHistory& h, float delayed) const noexcept
+{
+    const auto& hp = highpassCoefficients;
+    const auto& lp = lowpassCoefficients;
+    const auto high = hp.b0 * delayed + hp.b1 * h.delayedIn + hp.a1 * h.highpassOut;
+    const auto low = lp.b0 * high + lp.b1 * h.highpassOut + lp.a1 * h.lowpassOut;
+
+    h.delayedIn = delayed;
+    h.highpassOut = high;
+    h.lowpassOut = low;
+    return low;
+}
+
+void VeltDelay::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples)
+{
+    if (buffer.empty())
+    {
+        std::fill (outL, outL + std::max (0, numSamples), 0.0f);
+        std::fill (outR, outR + std::max (0, numSamples), 0.0f);
+        applyQueuedEvents();
+        return;
+    }
+
+    const auto forcedBypass = getForcedBypassFloor();
+    const auto sizeMask = size - 1;
+    float* const left = buffer.data();
+    float* const right = left + size;
+
+    for (int chunkStart = 0; chunkStart < numSamples; chunkStart += eventChunk)
+    {
+        applyEventsDue ((uint32_t) chunkStart);
+        const auto chunkEnd = std::min (numSamples, chunkStart + eventChunk);
+
+        for (int i = chunkStart; i < chunkEnd; ++i)
+        {
+            const auto xL = inL[i];
+            const auto xR = inR[i];
+
+            const auto d = delaySamples.current;
+            const auto whole = (uint32_t) d;
+            const auto fraction = d - (float) whole;
+            const auto j = (writePosition - whole) & sizeMask;
+            const auto previous = (j - 1) & sizeMask;
+            const auto delayedL = left[j] * (1.0f - fraction) + left[previous] * fraction;
+            const auto delayedR = right[j] * (1.0f - fraction) + right[previous] * fraction;
+
+            const auto yL = filter (histories[0], delayedL);
+            const auto yR = filter (histories[1], delayedR);
+
+            const auto fb = feedback.current;
+            left[writePosition] = xL + fb * yL;
+            right[writePosition] = xR + fb * yR;
+
+            const auto w = wetLevel.current;
+            const auto b = bypassLevel.current;
+            outL[i] = b * xL + (1.0f - b) * ((1.0f - w) * xL + w * yL);
+            outR[i] = b * xR + (1.0f - b) * ((1.0f - w) * xR + w * yR);
+
+            writePosition = (writePosition + 1) & sizeMask;
+
+            bypassLevel.advanceAtLeast (forcedBypass);
+            feedback.advance();
+            delaySamples.advance();
+            wetLevel.advance();
+        }
+    }
+
+    applyQueuedEvents();
+}
