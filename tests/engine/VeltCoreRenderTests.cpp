@@ -1,47 +1,22 @@
-#include "engine/VeltCore.h"
+#include "tests/engine/CoreHarness.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
+#include <algorithm>
+#include <string>
 
 namespace
 {
-class Render : public ::testing::Test
+using velt::test::CoreHarness;
+
+// Sample at which a unit ramp queued with the harness started in a block of n samples.
+float startSample (float target, int n)
 {
-protected:
-    void SetUp() override
-    {
-        core = std::make_unique<VeltCore>();
-        core->init();
-    }
+    return static_cast<float> (n) - target;
+}
 
-    void renderBlock (int numSamples)
-    {
-        const auto size = static_cast<size_t> (std::max (numSamples, 1));
-        inputLeft.assign (size, 0.0f);
-        inputRight.assign (size, 0.0f);
-        left.assign (size, 1.0f);
-        right.assign (size, 1.0f);
-        const float* inputs[] = { inputLeft.data(), inputRight.data() };
-        float* outputs[] = { left.data(), right.data() };
-        core->render (inputs, outputs, numSamples);
-    }
-
-    // A ramp of one unit per sample started at sample s of a block of n samples has
-    // moved n - s units when the block ends, which reveals s.
-    void queueUnitRamp (float& target, uint32_t time)
-    {
-        constexpr float seconds = 0.25f;
-        core->pushRamp (&target, static_cast<float> (core->getSampleRate() * seconds), seconds, time);
-    }
-
-    std::unique_ptr<VeltCore> core;
-    std::vector<float> inputLeft, inputRight, left, right;
-};
-
-TEST_F (Render, ItemsTakeEffectAtTheStartOfTheirChunk)
+TEST (RenderChunks, ItemsTakeEffectAtTheStartOfTheChunkHoldingTheirTime)
 {
     struct Case
     {
@@ -51,12 +26,172 @@ TEST_F (Render, ItemsTakeEffectAtTheStartOfTheirChunk)
 
     for (const auto& c : { Case { 0, 0 }, Case { 63, 0 }, Case { 64, 64 }, Case { 70, 64 }, Case { 127, 64 } })
     {
-        SetUp();
+        CoreHarness harness;
         float target = 0.0f;
-        queueUnitRamp (target, c.time);
-        core->pushNote (0, 0, 60, 100);
-        renderBlock (128);
-        EXPECT_FLOAT_EQ (128.0f - target, c.expectedStart) << "time " << c.time;
+        harness.queueUnitRamp (target, c.time);
+        harness.core->pushNote (0, 0, 60, 100);
+        harness.render (128);
+        EXPECT_EQ (startSample (target, 128), c.expectedStart) << "time " << c.time;
     }
+}
+
+TEST (RenderChunks, ALaterItemQueuedFirstHoldsBackAnEarlierOne)
+{
+    CoreHarness harness;
+    float late = 0.0f, early = 0.0f;
+    harness.queueUnitRamp (late, 100);
+    harness.queueUnitRamp (early, 10);
+    harness.core->pushNote (0, 0, 60, 100);
+    harness.render (128);
+
+    EXPECT_EQ (startSample (late, 128), 64.0f);
+    EXPECT_EQ (startSample (early, 128), 64.0f);
+}
+
+TEST (RenderChunks, AStampPastTheBlockCannotStallLaterItems)
+{
+    for (const bool active : { true, false })
+    {
+        CoreHarness harness;
+        float stale = 0.0f, next = 0.0f;
+        int32_t value = 0;
+        harness.queueUnitRamp (stale, 5000);
+        harness.core->pushData (&value, 7, 5000);
+
+        if (active)
+            harness.core->pushNote (0, 0, 60, 100);
+
+        harness.render (128);
+        EXPECT_NE (stale, 0.0f) << "active " << active;
+        EXPECT_EQ (value, 7) << "active " << active;
+
+        harness.queueUnitRamp (next, 0);
+        harness.render (128);
+        EXPECT_EQ (next, 128.0f) << "active " << active;
+    }
+}
+
+TEST (RenderChunks, DataItemsAreStoredWholeOrAsTheir32BitValue)
+{
+    CoreHarness harness;
+    float level = 0.0f;
+    int32_t stages = 0;
+    const float* routed = nullptr;
+    const float source = 1.0f;
+
+    harness.core->pushData (&level, 0.25f, 0);
+    harness.core->pushData (&stages, -12, 0);
+    harness.core->pushData (&routed, static_cast<uint64_t> (reinterpret_cast<uintptr_t> (&source)));
+    harness.render (64);
+
+    EXPECT_EQ (level, 0.25f);
+    EXPECT_EQ (stages, -12);
+    EXPECT_EQ (routed, &source);
+}
+
+TEST (Rings, ADroppedWordPushPrintsOnceAndOtherDropsAreSilent)
+{
+    CoreHarness harness;
+    float target = 0.0f;
+
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 8191; ++i)
+        harness.core->pushData (&target, static_cast<float> (i), 0);
+    harness.core->pushData (&target, 1.0f, 0);
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "");
+
+    testing::internal::CaptureStdout();
+    harness.core->pushData (&target, uint64_t { 1 });
+    harness.core->pushData (&target, uint64_t { 2 });
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "Data queue full!!\nData queue full!!\n");
+
+    harness.render (64);
+    EXPECT_EQ (target, 8190.0f) << "the 8191 accepted items were applied in order";
+}
+
+TEST (Rings, AFullEventRingStillWakesTheCore)
+{
+    CoreHarness harness;
+    float target = 0.0f;
+
+    for (int i = 0; i < 8191; ++i)
+        harness.core->pushRamp (&target, 1.0f, 0.0f, 0);
+
+    harness.core->pushNote (0, 0, 60, 100);
+    harness.render (64);
+    EXPECT_GT (harness.state().activeSamples, 0);
+}
+
+//==============================================================================
+TEST (RenderPaths, AQueuedNoteWakesASilentCore)
+{
+    CoreHarness harness;
+    harness.render (128);
+    EXPECT_EQ (harness.state().activeSamples, 0);
+
+    harness.core->pushNote (10, 0, 60, 100);
+    harness.render (128);
+    EXPECT_EQ (harness.state().activeSamples, harness.state().releaseTailSamples);
+}
+
+TEST (RenderPaths, TheReleaseTailLastsReleaseTailSamplesThenTheIdlePathWritesZeros)
+{
+    CoreHarness harness;
+    EXPECT_EQ (harness.state().releaseTailSamples, 8821) << "1 + int (0.2 * 44100)";
+
+    harness.core->pushNote (0, 0, 60, 100);
+    harness.core->pushNote (0, 0, 60, 0);
+
+    // The tail starts after the block in which the released envelopes became idle.
+    for (int block = 0; block == 0 || harness.state().egsIdle == 0; ++block)
+    {
+        harness.render (64);
+        ASSERT_LT (block, 10000);
+    }
+
+    EXPECT_EQ (harness.state().activeSamples, harness.state().releaseTailSamples);
+
+    int tailSamples = 0;
+    while (harness.state().activeSamples > 0)
+    {
+        harness.render (64);
+        tailSamples += 64;
+    }
+
+    EXPECT_GE (tailSamples, harness.state().releaseTailSamples);
+    EXPECT_LT (tailSamples, harness.state().releaseTailSamples + 64);
+
+    harness.render (64);
+    EXPECT_TRUE (std::all_of (harness.left.begin(), harness.left.end(), [] (float s) { return s == 0.0f; }));
+    EXPECT_TRUE (std::all_of (harness.right.begin(), harness.right.end(), [] (float s) { return s == 0.0f; }));
+}
+
+TEST (RenderPaths, AnEmptyBlockIsHarmlessOnBothPaths)
+{
+    CoreHarness harness;
+    harness.render (0);
+    EXPECT_EQ (harness.left[0], 1.0f) << "nothing is written";
+
+    harness.core->pushNote (0, 0, 60, 100);
+    harness.render (0);
+    EXPECT_EQ (harness.state().activeSamples, harness.state().releaseTailSamples);
+    EXPECT_EQ (harness.left[0], 1.0f);
+
+    harness.render (64);
+    EXPECT_EQ (harness.state().activeSamples, harness.state().releaseTailSamples - 64);
+}
+
+TEST (RenderPaths, RenderDoesNotAllocateOnEitherPath)
+{
+    CoreHarness harness;
+    float target = 0.0f;
+    harness.render (512);
+
+    VELT_EXPECT_NO_ALLOCATION (harness.renderPrepared (512));
+
+    harness.core->pushNote (0, 0, 60, 100);
+    harness.queueUnitRamp (target, 3);
+    VELT_EXPECT_NO_ALLOCATION (harness.renderPrepared (512));
+    VELT_EXPECT_NO_ALLOCATION (harness.renderPrepared (512));
 }
 }
