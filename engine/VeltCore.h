@@ -154,6 +154,19 @@ public:
     // --- preparation and tables
     void prepare (double newSampleRate);
 
+    //==============================================================================
+    // --- program xml
+
+    /** Renders the current program as program XML text (indented, no declaration) into a new
+        NUL-terminated buffer; returns its size in bytes including the NUL. */
+    size_t writeProgramXml (std::unique_ptr<char[]>& text) const;
+
+    /** Parses program XML text and, when VELTState > CurrentProgram > VELTProgram with Name,
+        Author, Comment and Parameters are present, replaces the current program and applies it.
+        Each failure prints one line to standard output; the program then stays as it was.
+        Drains the data ring: must not run while the render runs. */
+    bool readProgramXml (const char* text);
+
 private:
     //==============================================================================
     // Render driver and rings (VeltCore.cpp)

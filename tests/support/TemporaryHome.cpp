@@ -4,11 +4,24 @@
 
 namespace velt::test
 {
-TemporaryHome::TemporaryHome()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("velt-home", "", false))
+namespace
 {
-    folder.createDirectory();
+    // mkdtemp creates the folder atomically, so test processes running in parallel never share one.
+    juce::File createUniqueFolder()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("velt-home-XXXXXX").getFullPathName().toStdString();
+
+        if (mkdtemp (pattern.data()) == nullptr)
+            return {};
+
+        return juce::File (pattern);
+    }
+}
+
+TemporaryHome::TemporaryHome()
+    : folder (createUniqueFolder())
+{
 
     if (const char* home = std::getenv ("HOME"))
     {
