@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 using velt::test::Stereo;
@@ -127,5 +130,43 @@ TEST (EffectChain, ProcessingDoesNotAllocate)
 
     auto signal = velt::test::makeNoise (2048, 0.5f, 24);
     VELT_EXPECT_NO_ALLOCATION (chain.process (signal.left.data(), signal.right.data(), 2048));
+}
+
+// The message thread sets parameters and switches while the audio thread processes.
+TEST (EffectChain, TakesChangesFromAnotherThreadWhileProcessing)
+{
+    EffectChain chain;
+    chain.prepare (testRate);
+    std::atomic<bool> running { true };
+
+    std::thread producer ([&]
+    {
+        for (uint32_t round = 0; running.load(); ++round)
+        {
+            const auto slot = (int) (round % EffectChain::numEffects);
+            auto& effect = chain.getEffect (slot);
+            const auto index = 1 + round % (effect.getNumParameters() - 1);
+            const auto* row = effect.getParameterInfo (index);
+            effect.setParameter (index, round % 512, row->minValue + (row->maxValue - row->minValue) * (float) (round % 7) / 6.0f);
+            chain.setBypassed (slot, round % 3 == 0);
+        }
+    });
+
+    const auto noise = velt::test::makeNoise (512, 0.5f, 25);
+    auto signal = noise;
+    bool finite = true;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        signal = noise;
+        chain.process (signal.left.data(), signal.right.data(), 512);
+
+        for (size_t i = 0; i < signal.size(); ++i)
+            finite = finite && std::isfinite (signal.left[i]) && std::isfinite (signal.right[i]);
+    }
+
+    running = false;
+    producer.join();
+    EXPECT_TRUE (finite);
 }
 }

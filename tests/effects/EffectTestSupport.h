@@ -18,11 +18,6 @@ struct Stereo
     std::vector<float> left, right;
 };
 
-inline Stereo makeSilence (size_t length)
-{
-    return Stereo (length);
-}
-
 inline Stereo makeNoise (size_t length, float amplitude, uint32_t seed)
 {
     Stereo s (length);
