@@ -22,14 +22,20 @@ function(velt_add_subsystem target)
     target_compile_options(${target} PRIVATE ${VELT_WARNINGS})
 endfunction()
 
-# A GoogleTest executable from every *.cpp of one tests/ folder.
+# A GoogleTest executable from every *.cpp of one tests/ folder. GUI marks tests that
+# open windows: they share one virtual display, whose keyboard focus only one process
+# can hold, so ctest runs them one at a time (beside all other tests).
 function(velt_add_test_folder target)
-    cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "LINK" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_LINK} velt_test_support GTest::gtest GTest::gtest_main)
     target_compile_options(${target} PRIVATE ${VELT_WARNINGS})
+    set(gui_properties)
+    if(ARG_GUI)
+        set(gui_properties RESOURCE_LOCK velt_display_focus)
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "VELT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+        PROPERTIES ENVIRONMENT "VELT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data" ${gui_properties})
 endfunction()
