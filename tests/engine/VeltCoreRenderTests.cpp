@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -120,6 +122,51 @@ TEST (Rings, AFullEventRingStillWakesTheCore)
     harness.core->pushNote (0, 0, 60, 100);
     harness.render (64);
     EXPECT_GT (harness.state().activeSamples, 0);
+}
+
+TEST (Rings, OtherThreadsPushWhileTheAudioThreadRendersAndPushes)
+{
+    CoreHarness harness;
+    harness.render (64);
+    constexpr int producers = 3;
+    constexpr int perProducer = 2000; // all items fit the ring: none is dropped
+    float targets[producers + 1] = {};
+    std::vector<std::thread> threads;
+
+    for (int p = 0; p < producers; ++p)
+    {
+        threads.emplace_back ([&harness, &targets, p]
+        {
+            for (int i = 1; i <= perProducer; ++i)
+            {
+                harness.core->pushData (&targets[p], static_cast<float> (i), 0);
+                if (i % 100 == 0)
+                    harness.core->pushNote (0, 0, 60, 0);
+            }
+        });
+    }
+
+    // Each producer's items arrive in its order, so its target never moves backwards.
+    float seen[producers] = {};
+    bool ordered = true;
+    for (int block = 0; block < 400; ++block)
+    {
+        harness.core->pushData (&targets[producers], static_cast<float> (block), 0);
+        harness.renderPrepared (64);
+
+        for (int p = 0; p < producers; ++p)
+        {
+            ordered = ordered && targets[p] >= seen[p];
+            seen[p] = targets[p];
+        }
+    }
+
+    for (auto& thread : threads)
+        thread.join();
+
+    harness.render (64);
+    EXPECT_TRUE (ordered);
+    EXPECT_EQ (targets[producers], 399.0f);
 }
 
 //==============================================================================

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velt::bench
+{
+/** One MIDI event of a scripted performance, at an exact sample. */
+struct PerformanceEvent
+{
+    enum Kind
+    {
+        noteOn,
+        noteOff,
+        controller,
+        pitchBend
+    };
+
+    int64_t sample = 0;
+    Kind kind = noteOn;
+    int32_t data1 = 0; // note or controller number (96 is channel pressure)
+    int32_t data2 = 0; // velocity, controller value or bend -8192..8191
+};
+
+/** A scripted MIDI performance: events in time order and a total length.
+
+    Script lines (blank lines and lines starting with '#' are skipped), times in seconds:
+        <time> on <note> <velocity>
+        <time> off <note>
+        <time> cc <number 0..95> <value>
+        <time> pressure <value>
+        <time> bend <-8192..8191>
+        <time> end
+    Without an "end" line the performance lasts two seconds past its last event.
+*/
+struct Performance
+{
+    std::vector<PerformanceEvent> events;
+    int64_t lengthSamples = 0;
+
+    /** Parses a script at the given rate; false with a message naming the line on error. */
+    static bool parse (const std::string& script, double sampleRate, Performance& result, std::string& error);
+
+    /** The built-in phrase: breath swell, a legato line with vibrato and bend, release. */
+    static std::string demoScript();
+};
+}

@@ -1,0 +1,97 @@
+#include "bench/support/Performance.h"
+#include "bench/support/WavFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+using velt::bench::Performance;
+using velt::bench::PerformanceEvent;
+
+TEST (Performance, ScriptLinesBecomeEventsAtExactSamplesInTimeOrder)
+{
+    const std::string script = "# phrase\n"
+                               "\n"
+                               "0.5 off 60\n"
+                               "0.0 on 60 100\n"
+                               "0.25 cc 2 90\n"
+                               "0.25 pressure 40\n"
+                               "0.3 bend -8192\n"
+                               "1.0 end\n";
+
+    Performance performance;
+    std::string error;
+    ASSERT_TRUE (Performance::parse (script, 48000.0, performance, error)) << error;
+    ASSERT_EQ (performance.events.size(), 5u);
+    EXPECT_EQ (performance.lengthSamples, 48000);
+
+    const auto& e = performance.events;
+    EXPECT_EQ (e[0].kind, PerformanceEvent::noteOn);
+    EXPECT_EQ (e[0].sample, 0);
+    EXPECT_EQ (e[1].kind, PerformanceEvent::controller);
+    EXPECT_EQ (e[1].sample, 12000);
+    EXPECT_EQ (e[1].data1, 2);
+    EXPECT_EQ (e[2].data1, 96) << "pressure is controller 96, kept after the same-time cc";
+    EXPECT_EQ (e[3].kind, PerformanceEvent::pitchBend);
+    EXPECT_EQ (e[3].data2, -8192);
+    EXPECT_EQ (e[4].kind, PerformanceEvent::noteOff);
+    EXPECT_EQ (e[4].sample, 24000);
+}
+
+TEST (Performance, BadLinesAreRejectedWithTheirNumber)
+{
+    for (const char* line : { "0 on 128 1", "0 on 60 0", "0 cc 96 1", "0 bend 8192", "-1 off 60", "x off 60",
+                              "0 hum 1", "0 off 60 extra", "nan off 60" })
+    {
+        Performance performance;
+        std::string error;
+        EXPECT_FALSE (Performance::parse (std::string ("0 on 60 1\n") + line + "\n", 44100.0, performance, error)) << line;
+        EXPECT_EQ (error.rfind ("line 2:", 0), 0u) << error;
+    }
+}
+
+TEST (Performance, TheDemoParsesAndEndsWithEveryNoteReleased)
+{
+    Performance performance;
+    std::string error;
+    ASSERT_TRUE (Performance::parse (Performance::demoScript(), 48000.0, performance, error)) << error;
+    EXPECT_EQ (performance.lengthSamples, 4.5 * 48000);
+
+    int held = 0;
+    for (const auto& event : performance.events)
+        held += event.kind == PerformanceEvent::noteOn ? 1 : (event.kind == PerformanceEvent::noteOff ? -1 : 0);
+    EXPECT_EQ (held, 0);
+}
+
+TEST (WavFile, WritesAStereoFloatFile)
+{
+    const auto path = std::filesystem::temp_directory_path() / "velt-bench-test.wav";
+    std::string error;
+    ASSERT_TRUE (velt::bench::writeFloatWav (path.string(), 44100.0, { 0.5f, -1.0f }, { 0.25f, 0.0f }, error)) << error;
+
+    std::ifstream file (path, std::ios::binary);
+    const std::string bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+    std::filesystem::remove (path);
+
+    ASSERT_EQ (bytes.size(), 58u + 16u);
+    EXPECT_EQ (bytes.substr (0, 4), "RIFF");
+    EXPECT_EQ (bytes.substr (8, 8), "WAVEfmt ");
+    EXPECT_EQ (bytes[20], 3) << "IEEE float";
+    EXPECT_EQ (bytes[22], 2) << "two channels";
+    EXPECT_EQ (bytes.substr (50, 4), "data");
+
+    float samples[4];
+    std::memcpy (samples, bytes.data() + 58, sizeof (samples));
+    EXPECT_EQ (samples[0], 0.5f);
+    EXPECT_EQ (samples[1], 0.25f);
+    EXPECT_EQ (samples[2], -1.0f);
+    EXPECT_EQ (samples[3], 0.0f);
+
+    EXPECT_FALSE (velt::bench::writeFloatWav ("/nonexistent-folder/x.wav", 44100.0, { 0.0f }, { 0.0f }, error));
+}
+}
