@@ -66,8 +66,6 @@ public:
     /** The MD5 of the text's UTF-8 bytes as 32 lower-case hex digits; empty for an empty text. */
     static juce::String hashTripKey (const juce::String& key);
 
-    const juce::File& getFile() const noexcept { return properties->getFile(); }
-
 private:
     void load();
 
