@@ -307,6 +307,7 @@ private:
     std::array<RampSlot, numRampSlots> ramps;
     float rampIdleValue = 0.0f;
     float rampIdleTarget = 0.0f;
+    int rampSlotsInUse = 0; // slots from this index on are all free; free slots are taken lowest first
 
     std::atomic<int32_t> breathController { 2 };
     std::atomic<int32_t> vibratoController { 1 };

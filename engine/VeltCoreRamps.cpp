@@ -7,14 +7,9 @@ void VeltCore::startRamp (float* target, float value, float seconds) noexcept
 {
     RampSlot* slot = nullptr;
 
-    for (auto& candidate : ramps)
-    {
-        if (candidate.target == target)
-        {
-            slot = &candidate;
-            break;
-        }
-    }
+    for (int i = 0; i < rampSlotsInUse && slot == nullptr; ++i)
+        if (ramps[static_cast<size_t> (i)].target == target)
+            slot = &ramps[static_cast<size_t> (i)];
 
     const auto duration = sampleRate * static_cast<double> (seconds);
     const auto steps = duration >= 1.0 ? static_cast<int32_t> (std::min (duration, double (std::numeric_limits<int32_t>::max())))
@@ -55,12 +50,15 @@ void VeltCore::startRamp (float* target, float value, float seconds) noexcept
     slot->increment = (value - *target) / static_cast<float> (steps);
     slot->target = target;
     slot->samplesLeft = steps;
+    rampSlotsInUse = std::max (rampSlotsInUse, static_cast<int> (slot - ramps.data()) + 1);
 }
 
 void VeltCore::tickRamps() noexcept
 {
-    for (auto& slot : ramps)
+    for (int i = 0; i < rampSlotsInUse; ++i)
     {
+        auto& slot = ramps[static_cast<size_t> (i)];
+
         if (slot.samplesLeft > 0)
         {
             *slot.target += slot.increment;
@@ -75,15 +73,24 @@ void VeltCore::tickRamps() noexcept
 
 void VeltCore::finishRamps() noexcept
 {
-    for (auto& slot : ramps)
+    int inUse = 0;
+
+    for (int i = 0; i < rampSlotsInUse; ++i)
     {
+        auto& slot = ramps[static_cast<size_t> (i)];
+
         if (slot.samplesLeft <= 0 && slot.target != &rampIdleTarget)
         {
             *slot.target = slot.endValue;
             slot.target = &rampIdleTarget;
             slot.increment = 0.0f;
         }
+
+        if (slot.target != &rampIdleTarget)
+            inUse = i + 1;
     }
+
+    rampSlotsInUse = inUse;
 }
 
 void VeltCore::resetRamps() noexcept
@@ -95,4 +102,6 @@ void VeltCore::resetRamps() noexcept
         slot.increment = 0.0f;
         slot.samplesLeft = 0;
     }
+
+    rampSlotsInUse = 0;
 }
