@@ -68,7 +68,7 @@ TEST_F (BankFixture, FirstStartWritesTheFactorySetInFileForm)
     EXPECT_EQ (data[bytes.getSize() - 1], 0);
     const auto text = juce::String::fromUTF8 (data, (int) bytes.getSize() - 1);
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Programs>\r\n  <VELTState>\r\n"));
-    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+    EXPECT_TRUE (allLineEndsAreCrLf (data, bytes.getSize()));
 
     // Completion changed every hash, so every entry carries its new one.
     for (int i = 0; i < bank.getNumPrograms(); ++i)

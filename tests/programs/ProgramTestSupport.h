@@ -36,3 +36,13 @@ inline juce::String md5sumOf (const juce::String& text, const juce::File& scratc
     file.deleteFile();
     return output.upToFirstOccurrenceOf (" ", false, false);
 }
+
+/** True when every line feed of the bytes follows a carriage return. */
+inline bool allLineEndsAreCrLf (const char* data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r'))
+            return false;
+
+    return true;
+}
