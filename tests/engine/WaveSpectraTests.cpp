@@ -1,0 +1,82 @@
+#include "engine/WaveTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+double energy (int wave, int from, int to)
+{
+    double sum = 0.0;
+
+    for (int h = from; h <= to; ++h)
+    {
+        float a, b;
+        WaveTables::getDwgsHarmonic (wave, h, a, b);
+        sum += (double) a * a + (double) b * b;
+    }
+
+    return sum;
+}
+
+double oddShare (int wave, int upTo)
+{
+    double odd = 0.0;
+
+    for (int h = 1; h <= upTo; h += 2)
+        odd += energy (wave, h, h);
+
+    return odd / energy (wave, 1, upTo);
+}
+
+int strongestHarmonic (int wave, int upTo)
+{
+    int best = 1;
+
+    for (int h = 2; h <= upTo; ++h)
+        if (energy (wave, h, h) > energy (wave, best, best))
+            best = h;
+
+    return best;
+}
+
+TEST (WaveSpectra, NamedWavesResembleTheirInstruments)
+{
+    const int clarinet = 1, brightSaw = 2, oboe = 4, trombone = 5, trumpet = 6;
+
+    EXPECT_GT (oddShare (clarinet, 9), 0.99) << "the clarinet's low spectrum is odd harmonics";
+    EXPECT_LT (oddShare (0, 9), 0.9) << "the saxophone has even harmonics too";
+
+    float a1, b1, a10, b10;
+    WaveTables::getDwgsHarmonic (brightSaw, 1, a1, b1);
+    WaveTables::getDwgsHarmonic (brightSaw, 10, a10, b10);
+    EXPECT_GT (std::hypot (a10, b10) * 10.0, std::hypot (a1, b1)) << "brighter than 1/h";
+
+    EXPECT_GT (strongestHarmonic (oboe, 20), 1) << "the oboe's formant lies above its fundamental";
+    EXPECT_GT (strongestHarmonic (trumpet, 20), strongestHarmonic (trombone, 20)) << "the trumpet is brighter";
+}
+
+TEST (WaveSpectra, EveryWaveDiffersFromEveryOther)
+{
+    for (int i = 0; i < WaveTables::numDwgsWaves; ++i)
+    {
+        for (int j = i + 1; j < WaveTables::numDwgsWaves; ++j)
+        {
+            double difference = 0.0, level = 0.0;
+
+            for (int h = 1; h < 64; ++h)
+            {
+                float ai, bi, aj, bj;
+                WaveTables::getDwgsHarmonic (i, h, ai, bi);
+                WaveTables::getDwgsHarmonic (j, h, aj, bj);
+                const auto magnitudeI = std::hypot (ai, bi), magnitudeJ = std::hypot (aj, bj);
+                difference += std::abs (magnitudeI - magnitudeJ);
+                level += magnitudeI + magnitudeJ;
+            }
+
+            EXPECT_GT (difference / level, 0.05) << "waves " << i << " and " << j;
+        }
+    }
+}
+}
