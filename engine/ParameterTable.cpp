@@ -285,15 +285,15 @@ const char* const modDestinationLabels[] = {
 const char* const waveform2Labels[] = {
     "Ext.In L+R", "Ext.In L", "Ext.In R", "TRI", "SIN", "ASax",
     "Clarinet", "D50Saw", "Harmonica", "Oboe", "Tb", "Tp",
-    "BRASS1", "BRASS2", "FLUTE1", "FLUTE2", "REED1", "REED2",
-    "STR1", "STR2", "VOX_A", "VOX_O", "ORGAN1", "ORGAN2",
-    "BELL1", "PULSE_0", "PULSE_1", "PULSE_2", "PULSE_3", "PULSE_4",
-    "PULSE_5", "PULSE_6", "PULSE_7", "PULSE_8", "FORMANT_0", "FORMANT_1",
-    "FORMANT_2", "FORMANT_3", "FORMANT_4", "FORMANT_5", "FORMANT_6", "FORMANT_7",
-    "FORMANT_8", "DIGI1", "HARM_A0", "HARM_A1", "HARM_A2", "HARM_A3",
-    "HARM_A4", "HARM_A5", "HARM_A6", "HARM_A7", "HARM_A8", "HARM_B0",
-    "HARM_B1", "HARM_B2", "HARM_B3", "HARM_B4", "HARM_B5", "HARM_B6",
-    "HARM_B7", "HARM_B8",
+    "ORG1", "ORG2", "ORG3", "ORG4", "ORG5", "ORG6",
+    "VOX_A", "VOX_E", "VOX_I", "VOX_O", "VOX_U", "STR1",
+    "STR2", "PULSE0", "PULSE1", "PULSE2", "PULSE3", "PULSE4",
+    "PULSE5", "PULSE6", "PULSE7", "PULSE8", "FM0", "FM1",
+    "FM2", "FM3", "FM4", "FM5", "FM6", "FM7",
+    "FM8", "FM_R3", "RES0", "RES1", "RES2", "RES3",
+    "RES4", "RES5", "RES6", "RES7", "RES8", "SYNC0",
+    "SYNC1", "SYNC2", "SYNC3", "SYNC4", "SYNC5", "SYNC6",
+    "SYNC7", "SYNC8",
 };
 
 template <size_t size>

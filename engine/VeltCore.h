@@ -5,6 +5,8 @@
 #include "engine/LockFreeRing.h"
 #include "engine/ParameterTable.h"
 #include "engine/ProgramRecord.h"
+#include "engine/WaveTableShare.h"
+#include "engine/WaveTables.h"
 
 #include <array>
 #include <atomic>
@@ -154,6 +156,38 @@ public:
     // --- preparation and tables
     void prepare (double newSampleRate);
 
+    /** Takes this core's share of the process-wide wave tables, loading or building them at
+        buildSampleRate when no core holds them; waits while another thread builds them.
+        Run by LoadingThread. Once per core; false when the tables cannot be had. */
+    bool acquireWaveTables (double buildSampleRate);
+
+    /** Gives the share back (the destructor does so too); the last core's release frees them. */
+    void releaseWaveTables();
+
+    bool hasWaveTables() const noexcept;
+
+    /** The shared tables; complete while hasWaveTables() is true. */
+    const WaveTables& getWaveTables() const noexcept;
+
+    /** Read-only view of the rate-dependent tables that prepare fills. */
+    struct PreparedTables
+    {
+        const float* pitchIncrements;
+        const float* filterCutoff;
+        const float* filterStage;
+        const float* filterFeedback;
+        const float* attackCurve;
+        const float* decayReleaseCurve;
+        const float* lfoRateCurve;
+        const float* glideCurve;
+    };
+
+    PreparedTables getPreparedTables() const noexcept
+    {
+        return { pitchIncrements, filterCutoffTable, filterStageTable, filterFeedbackTable,
+                 attackCurve, decayReleaseCurve, lfoRateCurve, glideCurve };
+    }
+
     //==============================================================================
     // --- program xml
 
@@ -291,6 +325,11 @@ private:
 
     //==============================================================================
     // --- preparation and tables
+    void fillPitchTable();
+    void fillFilterTables();
+    void fillCurveTables();
+
+    WaveTableShare waveTableShare;
 
     //==============================================================================
     bool ready = false;

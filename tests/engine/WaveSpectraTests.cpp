@@ -1,8 +1,11 @@
+#include "engine/VeltCore.h"
 #include "engine/WaveTables.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -77,6 +80,35 @@ TEST (WaveSpectra, EveryWaveDiffersFromEveryOther)
 
             EXPECT_GT (difference / level, 0.05) << "waves " << i << " and " << j;
         }
+    }
+}
+
+TEST (WaveSpectra, EveryWaveHasItsOwnLabelInTheWaveformList)
+{
+    uint32_t count = 0;
+    const auto* labels = VeltCore::getChoiceLabels (130, count);
+    ASSERT_EQ (count, 62u);
+
+    const std::string named[] = { "ASax", "Clarinet", "D50Saw", "Harmonica", "Oboe", "Tb", "Tp" };
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ (labels[5 + i], named[i]);
+
+    std::set<std::string> distinct;
+    for (uint32_t i = 12; i < count; ++i)
+    {
+        const std::string label = labels[i];
+        EXPECT_TRUE (distinct.insert (label).second) << label;
+        EXPECT_EQ (label.find_first_not_of ("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"), std::string::npos) << label;
+    }
+
+    // Four runs of nine variants numbered 0 to 8.
+    for (const uint32_t start : { 25u, 34u, 44u, 53u })
+    {
+        const std::string first = labels[start];
+        const auto prefix = first.substr (0, first.size() - 1);
+
+        for (uint32_t v = 0; v < 9; ++v)
+            EXPECT_EQ (labels[start + v], prefix + std::to_string (v));
     }
 }
 }

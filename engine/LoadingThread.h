@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class VeltCore;
+
+/** Loads or builds the shared wave tables for one core, once, on a thread of its own.
+
+    The build rate is taken when the loader is made, on the creating thread, so
+    the thread never reads the core's sample rate while a prepare may change it.
+    The thread's end is the signal that the core's tables are ready. Destroy the
+    loader before its core: destruction waits for the run to finish.
+*/
+class LoadingThread : public juce::Thread
+{
+public:
+    LoadingThread (VeltCore& coreToLoad, double buildSampleRate);
+    ~LoadingThread() override;
+
+    void run() override;
+
+private:
+    VeltCore& core;
+    const double sampleRate;
+
+    JUCE_DECLARE_NON_COPYABLE (LoadingThread)
+};

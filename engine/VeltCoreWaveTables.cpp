@@ -1,0 +1,23 @@
+#include "engine/VeltCore.h"
+
+#include "engine/SharedWaveTables.h"
+
+bool VeltCore::acquireWaveTables (double buildSampleRate)
+{
+    return waveTableShare.acquire (buildSampleRate);
+}
+
+void VeltCore::releaseWaveTables()
+{
+    waveTableShare.release();
+}
+
+bool VeltCore::hasWaveTables() const noexcept
+{
+    return waveTableShare.isHeld();
+}
+
+const WaveTables& VeltCore::getWaveTables() const noexcept
+{
+    return SharedWaveTables::getInstance().getTables();
+}

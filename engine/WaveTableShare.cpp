@@ -1,0 +1,21 @@
+#include "engine/WaveTableShare.h"
+
+#include "engine/SharedWaveTables.h"
+
+bool WaveTableShare::acquire (double sampleRate)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+
+    if (! held.load (std::memory_order_relaxed))
+        held.store (SharedWaveTables::getInstance().acquire (sampleRate), std::memory_order_release);
+
+    return held.load (std::memory_order_relaxed);
+}
+
+void WaveTableShare::release()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+
+    if (held.exchange (false, std::memory_order_acq_rel))
+        SharedWaveTables::getInstance().release();
+}
