@@ -1,0 +1,408 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#elif defined(__ARM_NEON) || defined(_M_ARM64)
+#include <arm_neon.h>
+#endif
+
+/** Small fixed-width vector types for the voice: four float lanes (the four
+    oscillators), two float lanes (the two ladder filters, the two output paths)
+    and four 32-bit integer lanes (phase-wrap masks, noise words).
+
+    Every backend gives the same results as the scalar reference for finite
+    input, including the corner cases the voice relies on:
+    - min (a, b) is (a < b ? a : b) and max (a, b) is (a > b ? a : b), so
+      clamp (NaN, lo, hi) is lo;
+    - truncate and floor are exact for every finite float;
+    - toInt truncates and gives INT32_MIN for NaN and out-of-range values;
+    - sum adds the lanes as (0 + 2) + (1 + 3).
+    The scalar reference stays available on every platform so that tests can
+    compare the vector code against it. Memory operands are 16-byte aligned
+    (Float4, Int4) or 8-byte aligned (Float2).
+*/
+namespace velt::simd
+{
+namespace scalar
+{
+struct Int4
+{
+    int32_t v[4];
+
+    static Int4 fill (int32_t x) noexcept { return { { x, x, x, x } }; }
+    static Int4 load (const int32_t* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
+    void store (int32_t* p) const noexcept { std::memcpy (p, v, sizeof (v)); }
+};
+
+struct Float4
+{
+    float v[4];
+
+    static Float4 fill (float x) noexcept { return { { x, x, x, x } }; }
+    static Float4 load (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
+    void store (float* p) const noexcept { std::memcpy (p, v, sizeof (v)); }
+};
+
+struct Float2
+{
+    float v[2];
+
+    static Float2 fill (float x) noexcept { return { { x, x } }; }
+    static Float2 load (const float* p) noexcept { return { { p[0], p[1] } }; }
+    void store (float* p) const noexcept { std::memcpy (p, v, sizeof (v)); }
+};
+
+namespace detail
+{
+template <typename Vec, typename Op>
+inline Vec lanewise (const Vec& a, const Vec& b, Op op) noexcept
+{
+    Vec r {};
+    for (size_t i = 0; i < sizeof (a.v) / sizeof (a.v[0]); ++i)
+        r.v[i] = op (a.v[i], b.v[i]);
+    return r;
+}
+
+inline float minOf (float a, float b) noexcept { return a < b ? a : b; }
+inline float maxOf (float a, float b) noexcept { return a > b ? a : b; }
+
+inline int32_t toInt (float x) noexcept
+{
+    // The vector conversion's result for values it cannot represent.
+    if (! (std::fabs (x) < 2147483648.0f))
+        return INT32_MIN;
+    return static_cast<int32_t> (x);
+}
+
+inline int32_t wrappingAdd (int32_t a, int32_t b) noexcept
+{
+    return static_cast<int32_t> (static_cast<uint32_t> (a) + static_cast<uint32_t> (b));
+}
+
+inline int32_t bitsOf (float x) noexcept
+{
+    int32_t r;
+    std::memcpy (&r, &x, sizeof (r));
+    return r;
+}
+
+inline float floatOf (int32_t x) noexcept
+{
+    float r;
+    std::memcpy (&r, &x, sizeof (r));
+    return r;
+}
+}
+
+inline Int4 operator+ (Int4 a, Int4 b) noexcept { return detail::lanewise (a, b, detail::wrappingAdd); }
+inline Int4 operator& (Int4 a, Int4 b) noexcept { return detail::lanewise (a, b, [] (int32_t x, int32_t y) { return x & y; }); }
+inline Int4 operator| (Int4 a, Int4 b) noexcept { return detail::lanewise (a, b, [] (int32_t x, int32_t y) { return x | y; }); }
+inline Int4 operator^ (Int4 a, Int4 b) noexcept { return detail::lanewise (a, b, [] (int32_t x, int32_t y) { return x ^ y; }); }
+
+inline Float4 operator+ (Float4 a, Float4 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x + y; }); }
+inline Float4 operator- (Float4 a, Float4 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x - y; }); }
+inline Float4 operator* (Float4 a, Float4 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x * y; }); }
+inline Float4 operator/ (Float4 a, Float4 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x / y; }); }
+inline Float4 min (Float4 a, Float4 b) noexcept { return detail::lanewise (a, b, detail::minOf); }
+inline Float4 max (Float4 a, Float4 b) noexcept { return detail::lanewise (a, b, detail::maxOf); }
+
+inline Float4 abs (Float4 a) noexcept
+{
+    return { { std::fabs (a.v[0]), std::fabs (a.v[1]), std::fabs (a.v[2]), std::fabs (a.v[3]) } };
+}
+
+inline Float4 truncate (Float4 a) noexcept
+{
+    return { { std::trunc (a.v[0]), std::trunc (a.v[1]), std::trunc (a.v[2]), std::trunc (a.v[3]) } };
+}
+
+inline Float4 floor (Float4 a) noexcept
+{
+    return { { std::floor (a.v[0]), std::floor (a.v[1]), std::floor (a.v[2]), std::floor (a.v[3]) } };
+}
+
+inline Int4 toInt (Float4 a) noexcept
+{
+    return { { detail::toInt (a.v[0]), detail::toInt (a.v[1]), detail::toInt (a.v[2]), detail::toInt (a.v[3]) } };
+}
+
+inline Float4 toFloat (Int4 a) noexcept
+{
+    return { { static_cast<float> (a.v[0]), static_cast<float> (a.v[1]),
+               static_cast<float> (a.v[2]), static_cast<float> (a.v[3]) } };
+}
+
+/** Reads the integer lanes as signed numbers scaled by factor. */
+inline Float4 toFloat (Int4 a, float factor) noexcept { return toFloat (a) * Float4::fill (factor); }
+
+inline Int4 operator>= (Float4 a, Float4 b) noexcept
+{
+    Int4 r {};
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] >= b.v[i] ? -1 : 0;
+    return r;
+}
+
+inline Int4 isFinite (Float4 a) noexcept
+{
+    Int4 r {};
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = std::isfinite (a.v[i]) ? -1 : 0;
+    return r;
+}
+
+inline Float4 select (Int4 mask, Float4 ifSet, Float4 ifClear) noexcept
+{
+    Float4 r {};
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = detail::floatOf ((detail::bitsOf (ifSet.v[i]) & mask.v[i])
+                                  | (detail::bitsOf (ifClear.v[i]) & ~mask.v[i]));
+    return r;
+}
+
+inline Int4 select (Int4 mask, Int4 ifSet, Int4 ifClear) noexcept
+{
+    return (ifSet & mask) | (ifClear & Int4 { { ~mask.v[0], ~mask.v[1], ~mask.v[2], ~mask.v[3] } });
+}
+
+inline float sum (Float4 a) noexcept { return (a.v[0] + a.v[2]) + (a.v[1] + a.v[3]); }
+
+inline Float2 operator+ (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x + y; }); }
+inline Float2 operator- (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x - y; }); }
+inline Float2 operator* (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x * y; }); }
+inline Float2 min (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, detail::minOf); }
+inline Float2 max (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, detail::maxOf); }
+}
+
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+namespace sse2
+{
+struct Int4
+{
+    __m128i v;
+
+    static Int4 fill (int32_t x) noexcept { return { _mm_set1_epi32 (x) }; }
+    static Int4 load (const int32_t* p) noexcept { return { _mm_load_si128 (reinterpret_cast<const __m128i*> (p)) }; }
+    void store (int32_t* p) const noexcept { _mm_store_si128 (reinterpret_cast<__m128i*> (p), v); }
+};
+
+struct Float4
+{
+    __m128 v;
+
+    static Float4 fill (float x) noexcept { return { _mm_set1_ps (x) }; }
+    static Float4 load (const float* p) noexcept { return { _mm_load_ps (p) }; }
+    void store (float* p) const noexcept { _mm_store_ps (p, v); }
+};
+
+/** Two lanes in the low half of an SSE register; the high half is ignored. */
+struct Float2
+{
+    __m128 v;
+
+    static Float2 fill (float x) noexcept { return { _mm_set1_ps (x) }; }
+    static Float2 load (const float* p) noexcept
+    {
+        return { _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))) };
+    }
+    void store (float* p) const noexcept { _mm_storel_epi64 (reinterpret_cast<__m128i*> (p), _mm_castps_si128 (v)); }
+};
+
+inline Int4 operator+ (Int4 a, Int4 b) noexcept { return { _mm_add_epi32 (a.v, b.v) }; }
+inline Int4 operator& (Int4 a, Int4 b) noexcept { return { _mm_and_si128 (a.v, b.v) }; }
+inline Int4 operator| (Int4 a, Int4 b) noexcept { return { _mm_or_si128 (a.v, b.v) }; }
+inline Int4 operator^ (Int4 a, Int4 b) noexcept { return { _mm_xor_si128 (a.v, b.v) }; }
+
+inline Float4 operator+ (Float4 a, Float4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+inline Float4 operator- (Float4 a, Float4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+inline Float4 operator* (Float4 a, Float4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+inline Float4 operator/ (Float4 a, Float4 b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
+inline Float4 min (Float4 a, Float4 b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
+inline Float4 max (Float4 a, Float4 b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
+
+inline Float4 abs (Float4 a) noexcept
+{
+    return { _mm_and_ps (a.v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))) };
+}
+
+inline Int4 operator>= (Float4 a, Float4 b) noexcept { return { _mm_castps_si128 (_mm_cmpge_ps (a.v, b.v)) }; }
+
+inline Float4 select (Int4 mask, Float4 ifSet, Float4 ifClear) noexcept
+{
+    const __m128 m = _mm_castsi128_ps (mask.v);
+    return { _mm_or_ps (_mm_and_ps (m, ifSet.v), _mm_andnot_ps (m, ifClear.v)) };
+}
+
+inline Int4 select (Int4 mask, Int4 ifSet, Int4 ifClear) noexcept
+{
+    return { _mm_or_si128 (_mm_and_si128 (mask.v, ifSet.v), _mm_andnot_si128 (mask.v, ifClear.v)) };
+}
+
+inline Int4 toInt (Float4 a) noexcept { return { _mm_cvttps_epi32 (a.v) }; }
+inline Float4 toFloat (Int4 a) noexcept { return { _mm_cvtepi32_ps (a.v) }; }
+inline Float4 toFloat (Int4 a, float factor) noexcept { return toFloat (a) * Float4::fill (factor); }
+
+namespace detail
+{
+/** Lanes at or above 2^23 in magnitude (and infinities) are whole already. */
+inline __m128 isWhole (__m128 a) noexcept
+{
+    const __m128 magnitude = _mm_and_ps (a, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
+    return _mm_cmpge_ps (magnitude, _mm_set1_ps (8388608.0f));
+}
+}
+
+inline Float4 truncate (Float4 a) noexcept
+{
+    const __m128 whole = detail::isWhole (a.v);
+    const __m128 t = _mm_cvtepi32_ps (_mm_cvttps_epi32 (a.v));
+    return { _mm_or_ps (_mm_and_ps (whole, a.v), _mm_andnot_ps (whole, t)) };
+}
+
+inline Float4 floor (Float4 a) noexcept
+{
+    const __m128 whole = detail::isWhole (a.v);
+    __m128 t = _mm_cvtepi32_ps (_mm_cvttps_epi32 (a.v));
+    t = _mm_sub_ps (t, _mm_and_ps (_mm_cmpgt_ps (t, a.v), _mm_set1_ps (1.0f)));
+    return { _mm_or_ps (_mm_and_ps (whole, a.v), _mm_andnot_ps (whole, t)) };
+}
+
+inline Int4 isFinite (Float4 a) noexcept
+{
+    // x - x is 0 for finite x and NaN for infinities and NaNs.
+    return { _mm_castps_si128 (_mm_cmpeq_ps (_mm_sub_ps (a.v, a.v), _mm_setzero_ps())) };
+}
+
+inline float sum (Float4 a) noexcept
+{
+    const __m128 pairs = _mm_add_ps (a.v, _mm_movehl_ps (a.v, a.v));
+    return _mm_cvtss_f32 (_mm_add_ss (pairs, _mm_shuffle_ps (pairs, pairs, 1)));
+}
+
+inline Float2 operator+ (Float2 a, Float2 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+inline Float2 operator- (Float2 a, Float2 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+inline Float2 operator* (Float2 a, Float2 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+inline Float2 min (Float2 a, Float2 b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
+inline Float2 max (Float2 a, Float2 b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
+}
+namespace native = sse2;
+
+#elif defined(__ARM_NEON) || defined(_M_ARM64)
+namespace neon
+{
+struct Int4
+{
+    int32x4_t v;
+
+    static Int4 fill (int32_t x) noexcept { return { vdupq_n_s32 (x) }; }
+    static Int4 load (const int32_t* p) noexcept { return { vld1q_s32 (p) }; }
+    void store (int32_t* p) const noexcept { vst1q_s32 (p, v); }
+};
+
+struct Float4
+{
+    float32x4_t v;
+
+    static Float4 fill (float x) noexcept { return { vdupq_n_f32 (x) }; }
+    static Float4 load (const float* p) noexcept { return { vld1q_f32 (p) }; }
+    void store (float* p) const noexcept { vst1q_f32 (p, v); }
+};
+
+struct Float2
+{
+    float32x2_t v;
+
+    static Float2 fill (float x) noexcept { return { vdup_n_f32 (x) }; }
+    static Float2 load (const float* p) noexcept { return { vld1_f32 (p) }; }
+    void store (float* p) const noexcept { vst1_f32 (p, v); }
+};
+
+inline Int4 operator+ (Int4 a, Int4 b) noexcept { return { vaddq_s32 (a.v, b.v) }; }
+inline Int4 operator& (Int4 a, Int4 b) noexcept { return { vandq_s32 (a.v, b.v) }; }
+inline Int4 operator| (Int4 a, Int4 b) noexcept { return { vorrq_s32 (a.v, b.v) }; }
+inline Int4 operator^ (Int4 a, Int4 b) noexcept { return { veorq_s32 (a.v, b.v) }; }
+
+inline Float4 operator+ (Float4 a, Float4 b) noexcept { return { vaddq_f32 (a.v, b.v) }; }
+inline Float4 operator- (Float4 a, Float4 b) noexcept { return { vsubq_f32 (a.v, b.v) }; }
+inline Float4 operator* (Float4 a, Float4 b) noexcept { return { vmulq_f32 (a.v, b.v) }; }
+inline Float4 operator/ (Float4 a, Float4 b) noexcept { return { vdivq_f32 (a.v, b.v) }; }
+
+// The number-preferring forms: a NaN operand yields the other one, so a NaN
+// clamps to the lower bound as with the other backends.
+inline Float4 min (Float4 a, Float4 b) noexcept { return { vminnmq_f32 (a.v, b.v) }; }
+inline Float4 max (Float4 a, Float4 b) noexcept { return { vmaxnmq_f32 (a.v, b.v) }; }
+inline Float4 abs (Float4 a) noexcept { return { vabsq_f32 (a.v) }; }
+
+inline Int4 operator>= (Float4 a, Float4 b) noexcept { return { vreinterpretq_s32_u32 (vcgeq_f32 (a.v, b.v)) }; }
+
+inline Float4 select (Int4 mask, Float4 ifSet, Float4 ifClear) noexcept
+{
+    return { vbslq_f32 (vreinterpretq_u32_s32 (mask.v), ifSet.v, ifClear.v) };
+}
+
+inline Int4 select (Int4 mask, Int4 ifSet, Int4 ifClear) noexcept
+{
+    return { vbslq_s32 (vreinterpretq_u32_s32 (mask.v), ifSet.v, ifClear.v) };
+}
+
+inline Int4 toInt (Float4 a) noexcept
+{
+    // The conversion saturates; give NaN and out-of-range lanes INT32_MIN as the other backends do.
+    const uint32x4_t inRange = vcltq_f32 (vabsq_f32 (a.v), vdupq_n_f32 (2147483648.0f));
+    return { vbslq_s32 (inRange, vcvtq_s32_f32 (a.v), vdupq_n_s32 (INT32_MIN)) };
+}
+
+inline Float4 toFloat (Int4 a) noexcept { return { vcvtq_f32_s32 (a.v) }; }
+inline Float4 toFloat (Int4 a, float factor) noexcept { return toFloat (a) * Float4::fill (factor); }
+inline Float4 truncate (Float4 a) noexcept { return { vrndq_f32 (a.v) }; }
+inline Float4 floor (Float4 a) noexcept { return { vrndmq_f32 (a.v) }; }
+
+inline Int4 isFinite (Float4 a) noexcept
+{
+    const float32x4_t difference = vsubq_f32 (a.v, a.v);
+    return { vreinterpretq_s32_u32 (vceqq_f32 (difference, vdupq_n_f32 (0.0f))) };
+}
+
+inline float sum (Float4 a) noexcept
+{
+    const float32x2_t pairs = vadd_f32 (vget_low_f32 (a.v), vget_high_f32 (a.v));
+    return vget_lane_f32 (pairs, 0) + vget_lane_f32 (pairs, 1);
+}
+
+inline Float2 operator+ (Float2 a, Float2 b) noexcept { return { vadd_f32 (a.v, b.v) }; }
+inline Float2 operator- (Float2 a, Float2 b) noexcept { return { vsub_f32 (a.v, b.v) }; }
+inline Float2 operator* (Float2 a, Float2 b) noexcept { return { vmul_f32 (a.v, b.v) }; }
+inline Float2 min (Float2 a, Float2 b) noexcept { return { vminnm_f32 (a.v, b.v) }; }
+inline Float2 max (Float2 a, Float2 b) noexcept { return { vmaxnm_f32 (a.v, b.v) }; }
+}
+namespace native = neon;
+
+#else
+namespace native = scalar;
+#endif
+
+template <typename Vec>
+inline Vec clamp (Vec x, Vec lo, Vec hi) noexcept
+{
+    return min (max (x, lo), hi);
+}
+
+/** The lane types of one implementation, for code written once for both. */
+struct ScalarLanes
+{
+    using Float4 = scalar::Float4;
+    using Float2 = scalar::Float2;
+    using Int4 = scalar::Int4;
+};
+
+struct VectorLanes
+{
+    using Float4 = native::Float4;
+    using Float2 = native::Float2;
+    using Int4 = native::Int4;
+};
+}
