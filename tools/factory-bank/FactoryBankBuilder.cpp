@@ -42,7 +42,20 @@ namespace
             }
 
             const auto& info = *VeltCore::getParameterInfo ((uint32_t) row);
-            record.values[row] = juce::jlimit (info.minValue, info.maxValue, value.value);
+            auto raw = value.value;
+
+            if (! value.label.empty())
+            {
+                raw = VeltCore::textToValue ((uint32_t) row, value.label);
+
+                if (VeltCore::valueToText ((uint32_t) row, raw) != value.label)
+                {
+                    error = "unknown label " + juce::String (value.label) + " in " + juce::String (recipe.name);
+                    return nullptr;
+                }
+            }
+
+            record.values[row] = juce::jlimit (info.minValue, info.maxValue, raw);
         }
 
         EffectChain effects;

@@ -10,16 +10,17 @@ namespace
     public:
         explicit Patch (std::string name) { recipe.name = std::move (name); windBase(); }
 
-        Patch& set (const std::string& id, float value)      { recipe.core.push_back ({ id, value }); return *this; }
+        Patch& set (const std::string& id, float value)      { recipe.core.push_back ({ id, value, {} }); return *this; }
+        Patch& choose (const std::string& id, const char* label) { recipe.core.push_back ({ id, 0, label }); return *this; }
         Patch& fx (int slot, const std::string& id, float v) { recipe.effects.push_back ({ slot, id, v }); return *this; }
         Patch& comment (std::string text)                    { recipe.comment = std::move (text); return *this; }
 
         // Oscillator n (1..4): saw, waveform-2 level and its wave (a position of the waveform list).
-        Patch& osc (int n, float saw, float tri, int wave = triangle)
+        Patch& osc (int n, float saw, float tri, const char* wave = triangle)
         {
             const auto o = "Osc" + std::to_string (n);
             set (o + "SawLevel", saw).set (o + "TriLevel", tri).set (o + "Output1", 1);
-            return set ("Osc" + std::to_string (n) + "Waveform2", (float) wave);
+            return choose (o + "Waveform2", wave);
         }
 
         Patch& pulse (int n, float level, float width) { const auto o = "Osc" + std::to_string (n); return set (o + "PwmLevel", level).set (o + "PwmWidth", width).set (o + "Output1", 1); }
@@ -63,10 +64,33 @@ namespace
         // Positions of the modulation lists used here.
         enum Source { none = 0, breath = 1, vibrato = 3, eg1 = 12, eg2 = 14, lfo1 = 21, lfo2 = 23, note = 7 };
         enum Destination { toNone = 0, masterPitch = 1, masterPwm = 2, osc2Pitch = 9, filter1Cutoff = 27, filter2Cutoff = 29, filter3Frequency = 31, ampMaster = 34 };
-        // Positions of the waveform-2 list.
-        enum Wave { triangle = 3, sine = 4, altoSax = 5, clarinet = 6, digitalSaw = 7, harmonica = 8, oboe = 9, trombone = 10,
-                    trumpet = 11, brass1 = 12, brass2 = 13, flute1 = 14, flute2 = 15, reed1 = 16, reed2 = 17, strings1 = 18,
-                    strings2 = 19, voxA = 20, voxO = 21, organ1 = 22, organ2 = 23, bell = 24, formant = 34, digital = 43 };
+        // Labels of the waveform-2 list.
+        static constexpr const char* triangle = "TRI";
+        static constexpr const char* sine = "SIN";
+        static constexpr const char* altoSax = "ASax";
+        static constexpr const char* clarinet = "Clarinet";
+        static constexpr const char* digitalSaw = "D50Saw";
+        static constexpr const char* harmonica = "Harmonica";
+        static constexpr const char* oboe = "Oboe";
+        static constexpr const char* trombone = "Tb";
+        static constexpr const char* trumpet = "Tp";
+        static constexpr const char* brass1 = "Tp";
+        static constexpr const char* brass2 = "Tb";
+        static constexpr const char* flute1 = "VOX_U";
+        static constexpr const char* flute2 = "VOX_O";
+        static constexpr const char* reed1 = "VOX_E";
+        static constexpr const char* reed2 = "RES3";
+        static constexpr const char* strings1 = "STR1";
+        static constexpr const char* strings2 = "STR2";
+        static constexpr const char* voxA = "VOX_A";
+        static constexpr const char* voxO = "VOX_O";
+        static constexpr const char* organ1 = "ORG1";
+        static constexpr const char* organ2 = "ORG3";
+        static constexpr const char* bell = "FM3";
+        static constexpr const char* formant = "RES0";
+        static constexpr const char* formantHigh = "RES4";
+        static constexpr const char* formantWide = "RES6";
+        static constexpr const char* digital = "FM_R3";
 
     private:
         // Breath drives the amplifier (through the gate) and opens filter 1; the vibrato
@@ -155,7 +179,7 @@ namespace
 
     void doubleReeds (std::vector<FactoryRecipe>& out)
     {
-        auto reed = [] (std::string name, float transpose, int wave, float cutoff)
+        auto reed = [] (std::string name, float transpose, const char* wave, float cutoff)
         {
             P p (std::move (name));
             p.osc (1, 0, 10, wave).pulse (2, 2, 2).breathNoise (0.4f).filter (3, cutoff, 2.5f, 5, 4)
@@ -175,7 +199,7 @@ namespace
 
     void brass (std::vector<FactoryRecipe>& out)
     {
-        auto horn = [] (std::string name, float transpose, int wave, float cutoff, float breath)
+        auto horn = [] (std::string name, float transpose, const char* wave, float cutoff, float breath)
         {
             P p (std::move (name));
             p.osc (1, 4, 10, wave).osc (2, 5, 0).pitch (2, 0, -5).filter (0, cutoff, 1, breath, 4)
@@ -222,7 +246,7 @@ namespace
 
     void strings (std::vector<FactoryRecipe>& out)
     {
-        auto bow = [] (std::string name, float transpose, int wave, float cutoff)
+        auto bow = [] (std::string name, float transpose, const char* wave, float cutoff)
         {
             P p (std::move (name));
             p.osc (1, 6, 8, wave).osc (2, 6, 0).pitch (2, 0, 7).filter (1, cutoff, 0.5f, 5, 4)
@@ -321,7 +345,7 @@ namespace
         out.push_back (pad ("Organ Pad").osc (1, 0, 10, P::organ2).osc (2, 0, 8, P::organ1).pitch (2, -12, 0).filter (1, 6, 0, 2).recipe);
         out.push_back (pad ("Dark Pad").osc (1, 10, 0).osc (2, 0, 10, P::sine).pitch (2, -12, 0).filter (0, 1.6f, 2, 6).recipe);
         out.push_back (pad ("Pulse Pad").pulse (1, 10, 3).pulse (2, 10, 7).pitch (2, 0, 8).mod (3, P::lfo1, P::none, P::masterPwm, 1.0f).lfo (1, 1, 0.8f).recipe);
-        out.push_back (pad ("Formant Pad").osc (1, 0, 10, P::formant + 4).osc (2, 0, 10, P::formant + 6).pitch (2, 0, 10).recipe);
+        out.push_back (pad ("Formant Pad").osc (1, 0, 10, P::formantHigh).osc (2, 0, 10, P::formantWide).pitch (2, 0, 10).recipe);
         out.push_back (pad ("Fifths Pad").osc (1, 10, 0).osc (2, 8, 0).pitch (2, 7, 0).osc (3, 6, 0).pitch (3, 12, 4).recipe);
         out.push_back (pad ("Shimmer Pad").osc (1, 0, 10, P::triangle).osc (2, 0, 8, P::triangle).pitch (2, 24, 0).set ("Filter3Enabled", 1).set ("Filter3Stage", 12).set ("Filter3Mix", 5)
                           .mod (4, P::lfo2, P::none, P::filter3Frequency, 3.0f).lfo (2, 1, 0.6f).recipe);

@@ -12,10 +12,13 @@
 */
 struct FactoryRecipe
 {
+    /** A raw value, or a choice label when label is not empty (labels keep their meaning
+        when a list is reordered). */
     struct CoreValue
     {
         std::string id;
         float value;
+        std::string label;
     };
 
     struct EffectValue
