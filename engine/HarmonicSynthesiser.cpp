@@ -66,6 +66,36 @@ void HarmonicSynthesiser::render (float* table)
         table[i] = (float) real[i];
 }
 
+void HarmonicSynthesiser::renderPair (HarmonicSynthesiser& first, float* firstTable,
+                                      HarmonicSynthesiser& second, float* secondTable)
+{
+    // Each sum is the real part of a one-sided spectrum C; its Hermitian part
+    // X[k] = (C[k] + conj C[-k]) / 2 transforms to that real signal exactly, so
+    // X1 + i X2 transforms to x1 + i x2.
+    const auto& c1r = first.spectrumReal;
+    const auto& c1i = first.spectrumImaginary;
+    const auto& c2r = second.spectrumReal;
+    const auto& c2i = second.spectrumImaginary;
+
+    for (uint32_t k = 0; k < size; ++k)
+    {
+        const auto mirror = (size - k) & mask;
+        const auto x1r = 0.5 * (c1r[k] + c1r[mirror]), x1i = 0.5 * (c1i[k] - c1i[mirror]);
+        const auto x2r = 0.5 * (c2r[k] + c2r[mirror]), x2i = 0.5 * (c2i[k] - c2i[mirror]);
+        const auto to = first.bitReversed[k];
+        first.real[to] = x1r - x2i;
+        first.imaginary[to] = x1i + x2r;
+    }
+
+    first.transform();
+
+    for (uint32_t i = 0; i < size; ++i)
+    {
+        firstTable[i] = (float) first.real[i];
+        secondTable[i] = (float) first.imaginary[i];
+    }
+}
+
 void HarmonicSynthesiser::transform()
 {
     // In-place radix-2 decimation in time with e^(+i ...) twiddles: x[m] = sum of X[h] e^(2 pi i h m / N).

@@ -24,6 +24,10 @@ public:
     /** Writes the current sum to table (8192 floats). */
     void render (float* table);
 
+    /** Renders two synthesisers' sums with one transform (real and imaginary parts of one
+        complex result): the same tables as two renders, at half the cost. */
+    static void renderPair (HarmonicSynthesiser& first, float* firstTable, HarmonicSynthesiser& second, float* secondTable);
+
 private:
     void transform();
 

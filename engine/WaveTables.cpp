@@ -119,8 +119,7 @@ void WaveTables::generateBasicWaves()
                 triangle.addHarmonic (h, (((h - 1) / 2) % 2 == 0 ? 1.0 : -1.0) / ((double) h * h), 0.0);
         }
 
-        saw.render (tableAt (j));
-        triangle.render (tableAt (triangleStart + j));
+        HarmonicSynthesiser::renderPair (saw, tableAt (j), triangle, tableAt (triangleStart + j));
         harmonics = distinctCounts[j];
     }
 
@@ -136,31 +135,44 @@ void WaveTables::generateBasicWaves()
 
 void WaveTables::generateDwgsWaves()
 {
-    HarmonicSynthesiser synthesiser;
+    // Two waves at a time share each transform.
+    HarmonicSynthesiser synthesisers[2];
 
-    for (int wave = 0; wave < numDwgsWaves; ++wave)
+    for (int wave = 0; wave < numDwgsWaves; wave += 2)
     {
-        const auto firstTable = 2 * distinctCount + 1 + (uint32_t) wave * distinctCount;
+        const auto count = std::min (2, numDwgsWaves - wave);
         uint32_t harmonics = 0;
-        synthesiser.clear();
+
+        for (auto& synthesiser : synthesisers)
+            synthesiser.clear();
 
         for (uint32_t j = 0; j < distinctCount; ++j)
         {
             // Harmonics from 8192 on have no data and are skipped.
             const auto last = std::min (distinctCounts[j], (uint32_t) numDwgsHarmonics - 1);
 
-            for (auto h = harmonics + 1; h <= last; ++h)
+            for (int w = 0; w < count; ++w)
             {
-                float a, b;
-                getDwgsHarmonic (wave, (int) h, a, b);
-                synthesiser.addHarmonic (h, a, b);
+                for (auto h = harmonics + 1; h <= last; ++h)
+                {
+                    float a, b;
+                    getDwgsHarmonic (wave + w, (int) h, a, b);
+                    synthesisers[w].addHarmonic (h, a, b);
+                }
             }
 
-            synthesiser.render (tableAt (firstTable + j));
+            auto* first = tableAt (dwgsTableIndex (wave, j));
+
+            if (count == 2)
+                HarmonicSynthesiser::renderPair (synthesisers[0], first, synthesisers[1], tableAt (dwgsTableIndex (wave + 1, j)));
+            else
+                synthesisers[0].render (first);
+
             harmonics = std::max (harmonics, last);
         }
 
-        pointRow (firstDwgsRow + wave, firstTable);
+        for (int w = 0; w < count; ++w)
+            pointRow (firstDwgsRow + wave + w, dwgsTableIndex (wave + w, 0));
     }
 }
 

@@ -82,6 +82,7 @@ private:
     };
 
     float* tableAt (uint32_t index) noexcept { return buffer.get() + (size_t) index * tableLength; }
+    uint32_t dwgsTableIndex (int wave, uint32_t j) const noexcept { return 2 * distinctCount + 1 + (uint32_t) wave * distinctCount + j; }
     void pointRow (int row, uint32_t firstTable);
     void normalise (uint32_t firstTable, uint32_t skipFirst);
 
