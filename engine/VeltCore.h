@@ -328,6 +328,7 @@ private:
     void fillPitchTable();
     void fillFilterTables();
     void fillCurveTables();
+    void prepareOutputStage();
 
     WaveTableShare waveTableShare;
 

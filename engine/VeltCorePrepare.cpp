@@ -5,6 +5,17 @@
 
 namespace
 {
+constexpr double pi = 3.14159265358979323846;
+
+// A corner at or above the Nyquist frequency of the rate its filter runs at makes the
+// bilinear-transform designs unstable (at 10 kHz and below the 20 kHz decimator and the
+// 5 kHz high shelf run off to inf or NaN), so every corner stays below 0.45 of that rate.
+// At the usual rates this changes nothing.
+double cornerBelowNyquist (double corner, double rate)
+{
+    return std::min (corner, 0.45 * rate);
+}
+
 int32_t oversamplingFor (double rate)
 {
     if (rate < 50000.0)
@@ -22,6 +33,7 @@ void VeltCore::prepare (double newSampleRate)
     fillPitchTable();
     fillFilterTables();
     fillCurveTables();
+    prepareOutputStage();
 
     applyAllParameters();
 
@@ -81,4 +93,29 @@ void VeltCore::fillCurveTables()
 
     for (int i = 1; i < curveTableSize; ++i)
         glideCurve[i] = (float) (6666.666666666666 / ((double) i * i * fs));
+}
+
+void VeltCore::prepareOutputStage()
+{
+    const auto fs = sampleRate;
+
+    // Equaliser corner terms for the default corners of 250 Hz and 5000 Hz.
+    dsp.eqLowK = std::tan (pi * cornerBelowNyquist (250.0, fs) / fs);
+    dsp.eqHighK = std::tan (pi / 2.0 - pi * cornerBelowNyquist (5000.0, fs) / fs);
+
+    dsp.dcCoefficient[0] = dsp.dcCoefficient[1] = (float) (1.0 - 16.0 / fs);
+
+    // Decimation: second-order low-pass, Q = 1, at 20 kHz of the oversampled rate.
+    const auto oversampledRate = oversampling * fs;
+    const auto w = 2.0 * pi * cornerBelowNyquist (20000.0, oversampledRate) / oversampledRate;
+    const auto s = std::sin (w), c = std::cos (w), n = 1.0 / (1.0 + s / 2.0);
+
+    for (int lane = 0; lane < 2; ++lane)
+    {
+        dsp.decimB0[lane] = (float) ((1.0 - c) * n / 2.0);
+        dsp.decimB1[lane] = (float) ((1.0 - c) * n);
+        dsp.decimB2[lane] = (float) ((1.0 - c) * n / 2.0);
+        dsp.decimA1[lane] = (float) (-2.0 * c * n);
+        dsp.decimA2[lane] = (float) ((1.0 - s / 2.0) * n);
+    }
 }

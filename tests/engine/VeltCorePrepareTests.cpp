@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -81,4 +82,35 @@ TEST (Prepare, ALaterPrepareRecomputesForTheNewRate)
     EXPECT_FLOAT_EQ (core->getPreparedTables().pitchIncrements[69], (float) (440.0 / 96000.0));
     EXPECT_EQ (core->getDspState().releaseTailSamples, 19201);
 }
+
+TEST (Prepare, DecimatorAndEqualiserCoefficientsAtTheUsualRates)
+{
+    const auto core = preparedCore (44100.0);
+    const auto& dsp = core->getDspState();
+    const double w = 125663.70614 / (4 * 44100.0), s = std::sin (w), c = std::cos (w), n = 1.0 / (1.0 + s / 2.0);
+
+    EXPECT_FLOAT_EQ (dsp.decimB0[0], (float) ((1.0 - c) * n / 2.0));
+    EXPECT_FLOAT_EQ (dsp.decimB1[1], (float) ((1.0 - c) * n));
+    EXPECT_FLOAT_EQ (dsp.decimA1[0], (float) (-2.0 * c * n));
+    EXPECT_FLOAT_EQ (dsp.decimA2[1], (float) ((1.0 - s / 2.0) * n));
+    EXPECT_DOUBLE_EQ (dsp.eqLowK, std::tan (3.14159265358979323846 * 250.0 / 44100.0));
+    EXPECT_DOUBLE_EQ (dsp.eqHighK, std::tan (3.14159265358979323846 / 2.0 - 3.14159265358979323846 * 5000.0 / 44100.0));
+    EXPECT_FLOAT_EQ (dsp.dcCoefficient[0], (float) (1.0 - 16.0 / 44100.0));
+}
+
+class LowRates : public testing::TestWithParam<double> {};
+
+TEST_P (LowRates, KeepEveryCornerBelowTheNyquistFrequency)
+{
+    const auto core = preparedCore (GetParam());
+    const auto& dsp = core->getDspState();
+
+    // A stable second-order section has |a2| < 1 and |a1| < 1 + a2.
+    EXPECT_LT (std::abs (dsp.decimA2[0]), 1.0f);
+    EXPECT_LT (std::abs (dsp.decimA1[0]), 1.0f + dsp.decimA2[0]);
+    EXPECT_GT (dsp.eqHighK, 0.0);
+    EXPECT_TRUE (std::isfinite (dsp.eqLowK));
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, LowRates, testing::Values (8000.0, 10000.0, 11025.0, 16000.0));
 }
