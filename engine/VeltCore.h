@@ -145,6 +145,9 @@ public:
     void setBreathController (int32_t number) noexcept;
     void setVibratoController (int32_t number) noexcept;
     void setGlideController (int32_t number) noexcept;
+    int32_t getBreathController() const noexcept { return breathController.load (std::memory_order_relaxed); }
+    int32_t getVibratoController() const noexcept { return vibratoController.load (std::memory_order_relaxed); }
+    int32_t getGlideController() const noexcept { return glideController.load (std::memory_order_relaxed); }
     void setBreathLsb (int32_t value) noexcept;
 
     //==============================================================================
