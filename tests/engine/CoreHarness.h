@@ -8,8 +8,11 @@
 
 namespace velt::test
 {
-/** An initialised core with silent inputs and output buffers that start every block
-    filled with a non-zero marker, so that written zeros are visible.
+/** An initialised and prepared core with silent inputs and output buffers that start
+    every block filled with a non-zero marker, so that written zeros are visible.
+
+    The ramps of the program's application have finished when the harness is built,
+    so a test's own ramps find the pool empty.
 */
 class CoreHarness
 {
@@ -19,6 +22,9 @@ public:
     {
         core->init();
         core->prepare (sampleRate);
+
+        for (int i = 0; i < 10; ++i)
+            render (static_cast<int> (sampleRate) / 100);
     }
 
     void render (int numSamples)
