@@ -86,7 +86,10 @@ void OrvofxCore::setParameterFromText (uint32_t index, const juce::String& text)
             if (const auto* labels = getParameterChoices (index, count))
                 for (uint32_t i = 0; i < count; ++i)
                     if (text == labels[i])
+                    {
                         value = (float) i;
+                        break;
+                    }
             break;
         }
 
