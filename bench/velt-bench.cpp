@@ -1,8 +1,10 @@
-// Measures the engine's CPU time per second of audio for a scripted performance, on one thread.
+// Measures the engine's CPU time per second of audio for a scripted performance, on one thread,
+// then the effect chain (every effect on) alone on the stored core output, and core and chain together.
 //   velt-bench (--demo | --script <file>) [--rate <hz>] [--block <samples>] [--repeat <count>]
 
 #include "bench/support/PerformanceRenderer.h"
 #include "bench/support/ToolOptions.h"
+#include "effects/EffectChain.h"
 
 #include <cstdio>
 #include <ctime>
@@ -15,6 +17,36 @@ double threadCpuSeconds()
     timespec now {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
+}
+
+void printLoad (const char* what, double audioSeconds, double cpuSeconds)
+{
+    const auto load = audioSeconds > 0.0 ? cpuSeconds / audioSeconds : 0.0;
+    std::printf ("%s: %.4f CPU s: %.6f CPU s per audio s (%.1fx real time)\n",
+                 what, cpuSeconds, load, load > 0.0 ? 1.0 / load : 0.0);
+}
+
+/** The chain on a copy of the stored core output, block by block; CPU seconds over all repeats. */
+double timeEffectsOnly (const std::vector<float>& left, const std::vector<float>& right, const velt::bench::ToolOptions& options)
+{
+    EffectChain chain;
+    chain.prepare (options.sampleRate);
+    std::vector<float> l, r;
+    double cpuSeconds = 0.0;
+
+    for (int i = 0; i < options.repeats; ++i)
+    {
+        l = left;
+        r = right;
+        const auto start = threadCpuSeconds();
+
+        for (size_t s = 0; s < l.size(); s += static_cast<size_t> (options.blockSize))
+            chain.process (l.data() + s, r.data() + s, static_cast<int> (std::min (static_cast<size_t> (options.blockSize), l.size() - s)));
+
+        cpuSeconds += threadCpuSeconds() - start;
+    }
+
+    return cpuSeconds;
 }
 }
 
@@ -50,5 +82,24 @@ int main (int argc, char** argv)
 
     std::printf ("%.0f Hz, block %d: %.3f s of audio in %.4f CPU s: %.6f CPU s per audio s (%.1fx real time)\n",
                  options.sampleRate, options.blockSize, audioSeconds, cpuSeconds, load, load > 0.0 ? 1.0 / load : 0.0);
+
+    printLoad ("effects only, on the stored core output", audioSeconds, timeEffectsOnly (left, right, options));
+
+    auto fxCore = std::make_unique<VeltCore>();
+    velt::bench::PerformanceRenderer::prepareCore (*fxCore, options.sampleRate);
+    velt::bench::PerformanceRenderer fxRenderer (*fxCore, options.blockSize);
+    EffectChain chain;
+    chain.prepare (options.sampleRate);
+    const auto runChain = [&chain] (float* l, float* r, int n) { chain.process (l, r, n); };
+
+    double withEffectsSeconds = 0.0;
+    for (int i = 0; i < options.repeats; ++i)
+    {
+        const auto start = threadCpuSeconds();
+        fxRenderer.render (performance, left, right, runChain);
+        withEffectsSeconds += threadCpuSeconds() - start;
+    }
+
+    printLoad ("core + effects", audioSeconds, withEffectsSeconds);
     return 0;
 }

@@ -18,7 +18,8 @@ void PerformanceRenderer::prepareCore (VeltCore& core, double sampleRate)
     core.prepare (sampleRate);
 }
 
-void PerformanceRenderer::render (const Performance& performance, std::vector<float>& left, std::vector<float>& right)
+void PerformanceRenderer::render (const Performance& performance, std::vector<float>& left, std::vector<float>& right,
+                                  const BlockProcessor& afterBlock)
 {
     const auto length = static_cast<size_t> (std::max<int64_t> (performance.lengthSamples, 0));
     left.assign (length, 0.0f);
@@ -36,6 +37,9 @@ void PerformanceRenderer::render (const Performance& performance, std::vector<fl
 
         float* outputs[] = { left.data() + start, right.data() + start };
         core.render (inputs, outputs, static_cast<int> (count));
+
+        if (afterBlock)
+            afterBlock (outputs[0], outputs[1], static_cast<int> (count));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "bench/support/Performance.h"
 #include "engine/VeltCore.h"
 
+#include <functional>
 #include <vector>
 
 namespace velt::bench
@@ -18,8 +19,14 @@ public:
     /** Initialises and prepares a core for offline rendering. */
     static void prepareCore (VeltCore& core, double sampleRate);
 
-    /** Renders the whole performance into left and right (resized to its length). */
-    void render (const Performance& performance, std::vector<float>& left, std::vector<float>& right);
+    /** Called with each rendered block, to process it in place. */
+    using BlockProcessor = std::function<void (float* left, float* right, int numSamples)>;
+
+    /** Renders the whole performance into left and right (resized to its length);
+        afterBlock, when given, runs on each block right after the core rendered it.
+    */
+    void render (const Performance& performance, std::vector<float>& left, std::vector<float>& right,
+                 const BlockProcessor& afterBlock = {});
 
 private:
     void queue (const PerformanceEvent& event, uint32_t offset);
