@@ -123,40 +123,53 @@ void VeltChorus::process (const float* inL, const float* inR, float* outL, float
         applyEventsDue ((uint32_t) chunkStart);
         const auto chunkEnd = std::min (numSamples, chunkStart + eventChunk);
 
+        // Local copies between event points, so that stores to the outputs, which the
+        // compiler must assume may alias this object, do not force a reload per sample.
+        auto b = bypassLevel;
+        auto depth = depthSamples;
+        auto m = mixLevel;
+        const auto increment = lfoIncrement;
+        const auto base = baseDelay;
+        auto phase = lfoPhase;
+        auto position = writePosition;
+
         for (int i = chunkStart; i < chunkEnd; ++i)
         {
             const auto xL = inL[i];
             const auto xR = inR[i];
 
-            auto p = lfoPhase + lfoIncrement;
+            auto p = phase + increment;
 
             if (p >= 1.0f)
                 p -= 2.0f;
 
-            lfoPhase = p;
+            phase = p;
             const auto tri = std::abs (p);
 
-            left[writePosition] = xL;
-            right[writePosition] = xR;
+            left[position] = xL;
+            right[position] = xR;
 
-            const auto depth = depthSamples.current;
-            const auto wetL = readInterpolated (left, sizeMask, writePosition, baseDelay + depth * tri);
-            const auto wetR = readInterpolated (right, sizeMask, writePosition, baseDelay + depth * (1.0f - tri));
+            const auto wetL = readInterpolated (left, sizeMask, position, base + depth.current * tri);
+            const auto wetR = readInterpolated (right, sizeMask, position, base + depth.current * (1.0f - tri));
 
-            const auto m = mixLevel.current;
-            const auto mixL = (1.0f - m) * xL + m * wetL;
-            const auto mixR = (1.0f - m) * xR + m * wetR;
+            const auto mixL = (1.0f - m.current) * xL + m.current * wetL;
+            const auto mixR = (1.0f - m.current) * xR + m.current * wetR;
 
-            const auto b = bypassLevel.current;
-            outL[i] = b * xL + (1.0f - b) * mixL;
-            outR[i] = b * xR + (1.0f - b) * mixR;
+            outL[i] = b.current * xL + (1.0f - b.current) * mixL;
+            outR[i] = b.current * xR + (1.0f - b.current) * mixR;
 
-            writePosition = (writePosition + 1) & sizeMask;
+            position = (position + 1) & sizeMask;
 
-            bypassLevel.advanceAtLeast (forcedBypass);
-            depthSamples.advance();
-            mixLevel.advance();
+            b.advanceAtLeast (forcedBypass);
+            depth.advance();
+            m.advance();
         }
+
+        bypassLevel = b;
+        depthSamples = depth;
+        mixLevel = m;
+        lfoPhase = phase;
+        writePosition = position;
     }
 
     applyQueuedEvents();

@@ -113,10 +113,8 @@ void VeltDelay::reset()
     applyQueuedEvents();
 }
 
-float VeltDelay::filter (FilterHistory& h, float delayed) const noexcept
+float VeltDelay::filter (const Coefficients& hp, const Coefficients& lp, FilterHistory& h, float delayed) noexcept
 {
-    const auto& hp = highpassCoefficients;
-    const auto& lp = lowpassCoefficients;
     const auto high = hp.b0 * delayed + hp.b1 * h.delayedIn + hp.a1 * h.highpassOut;
     const auto low = lp.b0 * high + lp.b1 * h.highpassOut + lp.a1 * h.lowpassOut;
 
@@ -146,38 +144,53 @@ void VeltDelay::process (const float* inL, const float* inR, float* outL, float*
         applyEventsDue ((uint32_t) chunkStart);
         const auto chunkEnd = std::min (numSamples, chunkStart + eventChunk);
 
+        // Local copies between event points: the compiler cannot tell that the sample
+        // buffers never alias this object, and would otherwise reload every field per sample.
+        auto b = bypassLevel;
+        auto fb = feedback;
+        auto d = delaySamples;
+        auto w = wetLevel;
+        const auto hp = highpassCoefficients;
+        const auto lp = lowpassCoefficients;
+        auto historyL = histories[0];
+        auto historyR = histories[1];
+        auto position = writePosition;
+
         for (int i = chunkStart; i < chunkEnd; ++i)
         {
             const auto xL = inL[i];
             const auto xR = inR[i];
 
-            const auto d = delaySamples.current;
-            const auto whole = (uint32_t) d;
-            const auto fraction = d - (float) whole;
-            const auto j = (writePosition - whole) & sizeMask;
+            const auto whole = (uint32_t) d.current;
+            const auto fraction = d.current - (float) whole;
+            const auto j = (position - whole) & sizeMask;
             const auto previous = (j - 1) & sizeMask;
             const auto delayedL = left[j] * (1.0f - fraction) + left[previous] * fraction;
             const auto delayedR = right[j] * (1.0f - fraction) + right[previous] * fraction;
 
-            const auto yL = filter (histories[0], delayedL);
-            const auto yR = filter (histories[1], delayedR);
+            const auto yL = filter (hp, lp, historyL, delayedL);
+            const auto yR = filter (hp, lp, historyR, delayedR);
 
-            const auto fb = feedback.current;
-            left[writePosition] = xL + fb * yL;
-            right[writePosition] = xR + fb * yR;
+            left[position] = xL + fb.current * yL;
+            right[position] = xR + fb.current * yR;
 
-            const auto w = wetLevel.current;
-            const auto b = bypassLevel.current;
-            outL[i] = b * xL + (1.0f - b) * ((1.0f - w) * xL + w * yL);
-            outR[i] = b * xR + (1.0f - b) * ((1.0f - w) * xR + w * yR);
+            outL[i] = b.current * xL + (1.0f - b.current) * ((1.0f - w.current) * xL + w.current * yL);
+            outR[i] = b.current * xR + (1.0f - b.current) * ((1.0f - w.current) * xR + w.current * yR);
 
-            writePosition = (writePosition + 1) & sizeMask;
+            position = (position + 1) & sizeMask;
 
-            bypassLevel.advanceAtLeast (forcedBypass);
-            feedback.advance();
-            delaySamples.advance();
-            wetLevel.advance();
+            b.advanceAtLeast (forcedBypass);
+            fb.advance();
+            d.advance();
+            w.advance();
         }
+
+        bypassLevel = b;
+        feedback = fb;
+        delaySamples = d;
+        wetLevel = w;
+        histories = { historyL, historyR };
+        writePosition = position;
     }
 
     applyQueuedEvents();

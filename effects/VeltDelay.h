@@ -45,7 +45,7 @@ private:
     };
 
     void queueFilter (Coefficients& target, bool isHighpass, float cutoff, uint32_t sampleOffset);
-    float filter (FilterHistory& history, float delayed) const noexcept;
+    static float filter (const Coefficients& highpass, const Coefficients& lowpass, FilterHistory& history, float delayed) noexcept;
 
     std::array<std::atomic<float>, numParameters> values {};
     SmoothedFloat bypassLevel, feedback, delaySamples, wetLevel;

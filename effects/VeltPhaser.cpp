@@ -131,8 +131,6 @@ void VeltPhaser::reset()
 void VeltPhaser::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples)
 {
     const bool forcedBypass = isForcedBypass();
-    auto& left = channels[0];
-    auto& right = channels[1];
 
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += eventChunk)
     {
@@ -141,34 +139,53 @@ void VeltPhaser::process (const float* inL, const float* inR, float* outL, float
         const auto wetGoal = forcedBypass ? 0.0f : wetTarget;
         const auto dryGoal = forcedBypass ? 1.0f : dryTarget;
 
+        // Local copies between event points, so that stores to the outputs, which the
+        // compiler must assume may alias this object, do not force a reload per sample.
+        auto left = channels[0];
+        auto right = channels[1];
+        auto stereo = stereoOffset;
+        auto fb = feedbackGain;
+        auto c = lowpassCoefficient;
+        auto wet = wetLevel;
+        auto dry = dryLevel;
+        const auto k = levelK;
+        const auto increment = lfoIncrement;
+        auto phase = lfoPhase;
+
         for (int i = chunkStart; i < chunkEnd; ++i)
         {
             const auto xL = inL[i];
             const auto xR = inR[i];
 
-            stereoOffset.advance();
-            feedbackGain.advance();
-            lowpassCoefficient.advance();
-            dryLevel = dryLevel * levelK + (1.0f - levelK) * dryGoal;
-            wetLevel = wetLevel * levelK + (1.0f - levelK) * wetGoal;
+            stereo.advance();
+            fb.advance();
+            c.advance();
+            dry = dry * k + (1.0f - k) * dryGoal;
+            wet = wet * k + (1.0f - k) * wetGoal;
 
-            const auto p = wrapPhase (lfoPhase + lfoIncrement);
-            lfoPhase = p;
-            const auto pR = wrapPhase (p + stereoOffset.current);
+            const auto p = wrapPhase (phase + increment);
+            phase = p;
+            const auto pR = wrapPhase (p + stereo.current);
 
             const auto yL = left.allPass.back();
             const auto yR = right.allPass.back();
-            outL[i] = juce::jlimit (-1.0f, 1.0f, dryLevel * xL + wetLevel * yL);
-            outR[i] = juce::jlimit (-1.0f, 1.0f, dryLevel * xR + wetLevel * yR);
+            outL[i] = juce::jlimit (-1.0f, 1.0f, dry * xL + wet * yL);
+            outR[i] = juce::jlimit (-1.0f, 1.0f, dry * xR + wet * yR);
 
-            const auto c = lowpassCoefficient.current;
-            left.lowpass = yL * (1.0f - c) + left.lowpass * c;
-            right.lowpass = yR * (1.0f - c) + right.lowpass * c;
+            left.lowpass = yL * (1.0f - c.current) + left.lowpass * c.current;
+            right.lowpass = yR * (1.0f - c.current) + right.lowpass * c.current;
 
-            const auto fb = feedbackGain.current;
-            left.runStages (xL + fb * left.lowpass, sweepCoefficient (p));
-            right.runStages (xR + fb * right.lowpass, sweepCoefficient (pR));
+            left.runStages (xL + fb.current * left.lowpass, sweepCoefficient (p));
+            right.runStages (xR + fb.current * right.lowpass, sweepCoefficient (pR));
         }
+
+        channels = { left, right };
+        stereoOffset = stereo;
+        feedbackGain = fb;
+        lowpassCoefficient = c;
+        wetLevel = wet;
+        dryLevel = dry;
+        lfoPhase = phase;
     }
 
     applyQueuedEvents();
