@@ -115,19 +115,25 @@ void VeltReverb::process (const float* inL, const float* inR, float* outL, float
 
         reverb.processStereo (scratchL, scratchR, m);
 
-        for (int s = 0; s < m; ++s)
+        // Chunks start at multiples of 64, so event points fall on these sub-chunks' starts.
+        static_assert (maxChunk % eventChunk == 0);
+
+        for (int subStart = 0; subStart < m; subStart += eventChunk)
         {
-            const auto i = chunkStart + s;
+            applyEventsDue ((uint32_t) (chunkStart + subStart));
+            auto b = bypassLevel;
 
-            if ((i % eventChunk) == 0)
-                applyEventsDue ((uint32_t) i);
+            for (int s = subStart; s < std::min (m, subStart + eventChunk); ++s)
+            {
+                const auto i = chunkStart + s;
+                const auto xL = inL[i];
+                const auto xR = inR[i];
+                outL[i] = scratchL[s] * (1.0f - b.current) + b.current * xL;
+                outR[i] = b.current * xR + scratchR[s] * (1.0f - b.current);
+                b.advanceAtLeast (forcedBypass);
+            }
 
-            const auto b = bypassLevel.current;
-            const auto xL = inL[i];
-            const auto xR = inR[i];
-            outL[i] = scratchL[s] * (1.0f - b) + b * xL;
-            outR[i] = b * xR + scratchR[s] * (1.0f - b);
-            bypassLevel.advanceAtLeast (forcedBypass);
+            bypassLevel = b;
         }
     }
 
