@@ -225,6 +225,10 @@ private:
     void resetNotes() noexcept;
     void applyNote (int32_t note, int32_t velocity) noexcept;
     bool isKeyHeld() const noexcept;
+    void noteOn (int32_t note, int32_t velocity) noexcept;
+    void noteOff (int32_t note) noexcept;
+    void restartEnvelope (int eg) noexcept;
+    void pushBreath (uint32_t time) noexcept;
 
     //==============================================================================
     // --- modulation
@@ -304,6 +308,9 @@ private:
     void setBreathTime (float value) noexcept;
     void setGlideControlTime (float value) noexcept;
     void setAnalog (float value) noexcept;
+    const float* breathSubModSource (float value) const noexcept;
+    const float* modSourceVariable (int position) const noexcept;
+    float* modDestinationAccumulator (int position) noexcept;
 
     //==============================================================================
     // --- oscillators

@@ -1,38 +1,231 @@
 #include "engine/VeltCore.h"
 
+#include <algorithm>
+#include <cmath>
+
+// Control signals of the voice, once per output sample, in the order the render
+// calls them: vibrato filter, glide, pitch sum, matrix, envelopes, LFOs.
+
+namespace
+{
+constexpr auto attackStage = ModulationState::attackStage;
+constexpr auto decayStage = ModulationState::decayStage;
+constexpr auto sustainStage = ModulationState::sustainStage;
+constexpr auto releaseStage = ModulationState::releaseStage;
+constexpr auto idleStage = ModulationState::idleStage;
+constexpr float stageCurve = 0.75f;   // how far decay and release bend towards p^4
+}
+
 void VeltCore::initModulation() noexcept
 {
+    auto& d = dsp;
+    static_cast<ModulationAccumulators&> (d) = {};
+    d.constantZero = 0.0f;
+    d.constantOne = 1.0f;
+    d.constantCurve = stageCurve;
+
+    d.transpose = 0.0f;
+    d.pitchBendRange = 2.0f;
+    d.masterTune = 0.0f;
+    d.glidePitch = d.glideTarget = 60.0f;
+    d.glideMidiEnabled = 1.0f;
+    d.glideMode = d.glideSpeed = d.glideMinimumSpeed = 0.0f;
+    d.glideDistance = d.glideDirection = 0.0f;
+    d.pitchSum = 60.0f;
+
+    const float* const stageTables[ModulationState::numEgStages] = { attackCurve, decayReleaseCurve, decayReleaseCurve,
+                                                                     decayReleaseCurve, decayReleaseCurve };
+    const float stageScales[ModulationState::numEgStages] = { 1.0f, 1.0f, 0.0f, 1.0f, 0.0f };
+    const float stageTimes[ModulationState::numEgStages] = { 0.0f, 0.5f, 1.0f, 0.0f, 1.0f };
+
+    for (int s = 0; s < ModulationState::numEgStages; ++s)
+    {
+        d.egStageTable[s] = stageTables[s];
+        d.egStageScale[s] = stageScales[s];
+    }
+
+    for (int e = 0; e < ModulationState::numEgs; ++e)
+    {
+        d.egStage[e] = idleStage;
+        d.egOutput[e] = 0.0f;
+        d.egPhase[e] = 1.0f;
+        d.egSustain[e] = 0.0f;
+        d.egRetrigger[e] = 0.0f;
+        d.egAttackStart[e] = d.egReleaseStart[e] = 0.0f;
+
+        for (int s = 0; s < ModulationState::numEgStages; ++s)
+            d.egStageTime[s][e] = stageTimes[s];
+
+        d.egStageFrom[attackStage][e] = &d.egAttackStart[e];
+        d.egStageTo[attackStage][e] = &d.constantOne;
+        d.egStageCurve[attackStage][e] = &d.constantZero;   // the attack is linear
+
+        d.egStageFrom[decayStage][e] = &d.constantOne;
+        d.egStageTo[decayStage][e] = &d.egSustain[e];
+        d.egStageCurve[decayStage][e] = &d.constantCurve;
+
+        d.egStageFrom[sustainStage][e] = &d.egSustain[e];
+        d.egStageTo[sustainStage][e] = &d.egSustain[e];
+        d.egStageCurve[sustainStage][e] = &d.constantCurve;
+
+        d.egStageFrom[releaseStage][e] = &d.egReleaseStart[e];
+        d.egStageTo[releaseStage][e] = &d.constantZero;
+        d.egStageCurve[releaseStage][e] = &d.constantCurve;
+
+        d.egStageFrom[idleStage][e] = &d.constantZero;
+        d.egStageTo[idleStage][e] = &d.constantZero;
+        d.egStageCurve[idleStage][e] = &d.constantCurve;
+    }
+
+    for (int l = 0; l < ModulationState::numLfos; ++l)
+    {
+        d.lfoPhase[l] = 0.0f;
+        d.lfoIncrement[l] = 0.0f;
+        d.lfoSawWeight[l] = 1.0f;
+        d.lfoTriangleWeight[l] = d.lfoSquareWeight[l] = 0.0f;
+        d.lfoKeySync[l] = 0.0f;
+    }
+
+    for (int s = 0; s < ModulationState::numModSlots; ++s)
+    {
+        d.modSource1[s] = &d.constantZero;
+        d.modSource2[s] = &d.constantOne;
+        d.modDestination[s] = &d.modSink;
+        d.modSource1Scale[s] = d.modSource1Offset[s] = 0.0f;
+        d.modSource2Scale[s] = d.modSource2Offset[s] = 0.0f;
+        d.modDestinationScale[s] = d.modDestinationOffset[s] = 0.0f;
+        d.modDepth[s] = 0.0f;
+    }
 }
 
 void VeltCore::resetModulation() noexcept
 {
-}
+    auto& d = dsp;
 
-void VeltCore::stepVibratoFilter() noexcept
-{
-}
+    for (int e = 0; e < ModulationState::numEgs; ++e)
+    {
+        d.egStage[e] = idleStage;
+        d.egOutput[e] = 0.0f;
+        d.egPhase[e] = 1.0f;
+    }
 
-void VeltCore::stepGlide() noexcept
-{
-}
-
-void VeltCore::stepPitchSum() noexcept
-{
-}
-
-void VeltCore::stepModulationMatrix() noexcept
-{
-}
-
-void VeltCore::stepEnvelopes() noexcept
-{
-}
-
-void VeltCore::stepLfos() noexcept
-{
+    // The depths ramp back to their values once the parameters are re-applied.
+    std::fill (std::begin (d.modDepth), std::end (d.modDepth), 0.0f);
+    std::fill (std::begin (d.lfoPhase), std::end (d.lfoPhase), 0.0f);
 }
 
 bool VeltCore::areEnvelopesIdle() const noexcept
 {
-    return true;
+    return std::all_of (std::begin (dsp.egStage), std::end (dsp.egStage), [] (int32_t stage) { return stage == idleStage; });
+}
+
+void VeltCore::stepVibratoFilter() noexcept
+{
+    auto& d = dsp;
+    const float y = d.vibratoHpB0 * d.vibratoInput + d.vibratoHpB1 * d.vibratoPrevInput + d.vibratoHpA1 * d.vibratoHighPassed;
+    d.vibratoPrevInput = d.vibratoInput;
+    d.vibratoHighPassed = y;
+    const float a = d.vibratoSmoothing;
+    d.vibrato = (1.0f - a) * y + a * d.vibrato;
+}
+
+void VeltCore::stepGlide() noexcept
+{
+    auto& d = dsp;
+    float speed = d.glideSpeed;
+
+    if (d.glideMidiEnabled >= 0.5f)
+        speed *= d.glideControl;
+
+    if (d.glideSwitch == 0)
+        speed = 0.0f;
+
+    speed = std::max (d.glideMinimumSpeed, speed);
+
+    // The speed may come from a ramp or a mis-set controller: keep the index inside the curve.
+    const int index = std::clamp (static_cast<int> (speed * 101.0f), 0, 100);
+    const float c = glideCurve[index];
+    const float step = d.glideMode < 0.5f ? c * d.glideDistance
+                                          : c * d.glideDirection * 12.0f;
+    d.glidePitch += step;
+
+    if ((step > 0.0f && d.glidePitch >= d.glideTarget) || (step < 0.0f && d.glidePitch <= d.glideTarget))
+    {
+        d.glidePitch = d.glideTarget;
+        d.glideDirection = 0.0f;
+        d.glideDistance = 0.0f;
+    }
+}
+
+void VeltCore::stepPitchSum() noexcept
+{
+    auto& d = dsp;
+    d.pitchSum = tuningOffset.load (std::memory_order_relaxed) + d.glidePitch
+               + (d.transpose + d.pitchBendRange * d.pitchBend + d.masterTune);
+}
+
+void VeltCore::stepModulationMatrix() noexcept
+{
+    auto& d = dsp;
+    static_cast<ModulationAccumulators&> (d) = {};
+
+    for (int s = 0; s < ModulationState::numModSlots; ++s)
+    {
+        const float v = (*d.modSource1[s] * d.modSource1Scale[s] + d.modSource1Offset[s])
+                      * (*d.modSource2[s] * d.modSource2Scale[s] + d.modSource2Offset[s]);
+        *d.modDestination[s] += (v * d.modDestinationScale[s] + d.modDestinationOffset[s]) * d.modDepth[s];
+    }
+}
+
+void VeltCore::stepEnvelopes() noexcept
+{
+    auto& d = dsp;
+
+    for (int e = 0; e < ModulationState::numEgs; ++e)
+    {
+        const int stage = d.egStage[e];
+        const float t = std::clamp ((d.egStageTime[stage][e] - d.modEgRate[e]) * 100.0f, 0.0f, 100.0f);
+
+        // Interpolate between entries k and k + 1 with k at most 99, so t = 100 reads
+        // entry 100 with weight 1 instead of stepping past the 101-entry curve.
+        const int k = std::min (static_cast<int> (t), 99);
+        const float* curve = d.egStageTable[stage];
+        const float step = (curve[k] + (curve[k + 1] - curve[k]) * (t - static_cast<float> (k))) * d.egStageScale[stage];
+
+        const float p = std::max (d.egPhase[e] - step, 0.0f);
+        d.egPhase[e] = p;
+
+        const float from = *d.egStageFrom[stage][e];
+        const float to = *d.egStageTo[stage][e];
+        const float c = *d.egStageCurve[stage][e];
+        const float p4 = (p * p) * (p * p);
+        d.egOutput[e] = to + (from - to) * (p + c * (p4 - p));
+
+        if (p <= 0.0f)
+        {
+            // Sustain and idle never end (scale 0); the limit only keeps the stage index valid.
+            d.egStage[e] = std::min (stage + 1, idleStage);
+            d.egPhase[e] = 1.0f;
+        }
+    }
+}
+
+void VeltCore::stepLfos() noexcept
+{
+    auto& d = dsp;
+
+    for (int l = 0; l < ModulationState::numLfos; ++l)
+    {
+        const float p = d.lfoPhase[l];
+        d.lfoSaw[l] = 1.0f - p;
+        d.lfoSquare[l] = 2.0f * p < 1.0f ? 1.0f : 0.0f;
+        d.lfoTriangle[l] = std::abs (2.0f * p - 1.0f);
+        d.lfoOutput[l] = d.lfoSaw[l] * d.lfoSawWeight[l] + d.lfoTriangle[l] * d.lfoTriangleWeight[l]
+                       + d.lfoSquare[l] * d.lfoSquareWeight[l];
+
+        float next = p + d.lfoIncrement[l];
+        if (next >= 1.0f)
+            next -= 1.0f;
+        d.lfoPhase[l] = next;
+    }
 }
