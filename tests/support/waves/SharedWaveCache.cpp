@@ -1,0 +1,88 @@
+#include "tests/support/waves/SharedWaveCache.h"
+
+#include "engine/WaveCache.h"
+#include "engine/WaveTables.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velt::test
+{
+namespace
+{
+juce::File sharedFolder()
+{
+    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const auto prefix = "velt-waves-" + juce::String ((int) getuid()) + "-" + executable.getFileName() + "-";
+    const auto key = juce::String (executable.getLastModificationTime().toMilliseconds());
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
+    for (const auto& older : temp.findChildFiles (juce::File::findDirectories, false, prefix + "*"))
+        if (older.getFileName() != prefix + key)
+            older.deleteRecursively();
+
+    return temp.getChildFile (prefix + key);
+}
+
+/** Holds an exclusive lock on a file for the scope's lifetime; other processes wait. */
+class ScopedFileLock
+{
+public:
+    explicit ScopedFileLock (const juce::File& file)
+        : descriptor (open (file.getFullPathName().toRawUTF8(), O_CREAT | O_RDWR, 0600))
+    {
+        if (descriptor >= 0)
+            flock (descriptor, LOCK_EX);
+    }
+
+    ~ScopedFileLock()
+    {
+        if (descriptor >= 0)
+            close (descriptor);
+    }
+
+private:
+    int descriptor;
+};
+
+/** Builds the cache with the folder standing in as the user's home. */
+void generateInto (const juce::File& folder)
+{
+    const juce::String previousHome = std::getenv ("HOME");
+    setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+    WaveTables tables;
+    tables.computeHarmonicCounts (44100.0);
+
+    if (tables.allocateWaveTables())
+    {
+        tables.generateBasicWaves();
+        tables.generateDwgsWaves();
+        WaveCache::saveWaveCache (tables);
+    }
+
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+}
+}
+
+void linkSharedWaveCache (const juce::File& home)
+{
+    const auto folder = sharedFolder();
+    folder.createDirectory();
+    const auto shared = folder.getChildFile (".config/VELT/wavecache.dat");
+
+    {
+        ScopedFileLock lock (folder.getChildFile ("lock"));
+
+        if (! shared.existsAsFile())
+            generateInto (folder);
+    }
+
+    const auto link = home.getChildFile (".config/VELT/wavecache.dat");
+    link.getParentDirectory().createDirectory();
+    shared.createSymbolicLink (link, true);
+}
+}
