@@ -339,6 +339,7 @@ private:
     void fillFilterTables();
     void fillCurveTables();
     void prepareOutputStage();
+    void prepareVibratoFilter();
 
     WaveTableShare waveTableShare;
 

@@ -39,6 +39,8 @@ void VeltCore::prepare (double newSampleRate)
 
     dsp.releaseTailSamples = 1 - (int32_t) (-0.2 * sampleRate);
     sustainSwitchValue.store (127, std::memory_order_relaxed);
+    dsp.glideSwitch = 1;
+    prepareVibratoFilter();
 
     reset();
 }
@@ -118,4 +120,15 @@ void VeltCore::prepareOutputStage()
         dsp.decimA1[lane] = (float) (-2.0 * c * n);
         dsp.decimA2[lane] = (float) ((1.0 - s / 2.0) * n);
     }
+}
+
+void VeltCore::prepareVibratoFilter()
+{
+    // A first-order high-pass at 2 Hz, then a smoother with a time constant of about 9.6 ms.
+    const auto t = std::tan (2.0 * pi / sampleRate);
+    const auto a1 = (1.0 - t) / (1.0 + t);
+    dsp.vibratoHpA1 = (float) a1;
+    dsp.vibratoHpB0 = (float) (0.5 + 0.5 * a1);
+    dsp.vibratoHpB1 = (float) (-0.5 - 0.5 * a1);
+    dsp.vibratoSmoothing = std::pow (2.0f, -150.0f / (float) sampleRate);
 }

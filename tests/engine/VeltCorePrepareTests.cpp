@@ -113,4 +113,19 @@ TEST_P (LowRates, KeepEveryCornerBelowTheNyquistFrequency)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, LowRates, testing::Values (8000.0, 10000.0, 11025.0, 16000.0));
+
+TEST (Prepare, VibratoFilterAndSwitchesFollowTheRate)
+{
+    const double fs = 48000.0;
+    const auto core = preparedCore (fs);
+    const auto& dsp = core->getDspState();
+    const auto t = std::tan (2.0 * 3.14159265358979323846 / fs);
+    const auto a1 = (1.0 - t) / (1.0 + t);
+
+    EXPECT_FLOAT_EQ (dsp.vibratoHpA1, (float) a1);
+    EXPECT_FLOAT_EQ (dsp.vibratoHpB0, (float) (0.5 + 0.5 * a1));
+    EXPECT_FLOAT_EQ (dsp.vibratoHpB1, (float) (-0.5 - 0.5 * a1));
+    EXPECT_NEAR (-1.0 / std::log (dsp.vibratoSmoothing) / fs, 0.0096, 0.0001) << "time constant in seconds";
+    EXPECT_EQ (dsp.glideSwitch, 1);
+}
 }
