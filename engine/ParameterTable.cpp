@@ -437,6 +437,11 @@ float ParameterTable::textToValue (uint32_t index, const std::string& text)
             if (equalsIgnoringAsciiCase (text, labels[i]))
                 return info->minValue + static_cast<float> (i);
 
+        // Position 0 of a waveform-2 row is the audio input: an unknown wave name
+        // must not open a microphone into the voice, so it gets the row's default.
+        if (index >= 130 && index <= 133)
+            return info->defaultValue;
+
         return info->minValue;
     }
 

@@ -2,15 +2,128 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
 {
 constexpr double rate = 48000.0;
 
+// Parameter rows used below.
+constexpr uint32_t eg1Attack = 56, eg1Decay = 57, eg1Sustain = 58, eg1Retrigger = 60;
+constexpr uint32_t egStride = 5;
+constexpr uint32_t glideMidiEnabled = 118, glideSpeed = 120;
+
+struct NoteStep
+{
+    int32_t note;
+    int32_t velocity;
+    int samplesAfter;
+};
+
+struct NoteCase
+{
+    const char* name;
+    std::vector<NoteStep> steps;
+    std::function<void (const DspState&)> check;
+};
+
+// Fast envelopes (2.8 ms attack, 8.8 ms decay) that sit in sustain 1024 samples after
+// a note-on; only EG 1 retriggers. Glide takes 1.5 s from note to note.
 velt::test::CoreHarness makeVoice()
 {
-    return velt::test::CoreHarness (rate);
+    velt::test::CoreHarness h (rate);
+
+    for (uint32_t eg = 0; eg < 4; ++eg)
+    {
+        h.core->setParameter (eg1Attack + eg * egStride, 0, 0.0f);
+        h.core->setParameter (eg1Decay + eg * egStride, 0, 0.0f);
+        h.core->setParameter (eg1Sustain + eg * egStride, 0, 5.0f);
+        h.core->setParameter (eg1Retrigger + eg * egStride, 0, eg == 0 ? 1.0f : 0.0f);
+    }
+
+    h.core->setParameter (glideMidiEnabled, 0, 0.0f);
+    h.core->setParameter (glideSpeed, 0, 10.0f);
+    h.render (4096);
+    return h;
+}
+
+TEST (NoteHandling, MonophonicScenarios)
+{
+    const std::vector<NoteCase> cases = {
+        { "the newest note wins and is the only held key",
+          { { 60, 100, 1024 }, { 64, 100, 64 } },
+          [] (const DspState& d)
+          {
+              EXPECT_EQ (d.currentNote, 64);
+              EXPECT_EQ (d.heldKeyCount, 1);
+              EXPECT_EQ (d.heldKeys[60], 0);
+              EXPECT_EQ (d.heldKeys[64], 1);
+              EXPECT_EQ (d.gateTarget, 1.0f);
+              EXPECT_EQ (d.egStage[0], ModulationState::attackStage) << "retrigger on restarts";
+              EXPECT_EQ (d.egStage[1], ModulationState::sustainStage) << "retrigger off continues";
+          } },
+        { "releasing the newest note releases the voice while an older key is down",
+          { { 60, 100, 1024 }, { 64, 100, 1024 }, { 64, 0, 64 } },
+          [] (const DspState& d)
+          {
+              EXPECT_EQ (d.heldKeyCount, 0);
+              EXPECT_EQ (d.gateTarget, 0.0f);
+              for (int e = 0; e < 4; ++e)
+                  EXPECT_EQ (d.egStage[e], ModulationState::releaseStage) << "EG " << e + 1;
+          } },
+        { "releasing an older key keeps the note and retriggers only EGs with Retrigger on",
+          { { 60, 100, 1024 }, { 64, 100, 1024 }, { 60, 0, 64 } },
+          [] (const DspState& d)
+          {
+              EXPECT_EQ (d.currentNote, 64);
+              EXPECT_EQ (d.heldKeyCount, 1);
+              EXPECT_EQ (d.gateTarget, 1.0f);
+              EXPECT_EQ (d.egStage[0], ModulationState::attackStage);
+              EXPECT_EQ (d.egStage[1], ModulationState::sustainStage);
+          } },
+        { "a note-on while a key is held glides from the current glide position",
+          { { 60, 100, 1024 }, { 72, 100, 64 } },
+          [] (const DspState& d)
+          {
+              EXPECT_EQ (d.glideTarget, 72.0f);
+              EXPECT_EQ (d.glideDirection, 1.0f);
+              EXPECT_GT (d.glidePitch, 60.0f);
+              EXPECT_LT (d.glidePitch, 60.1f);
+          } },
+        { "a note-on with no key held never glides",
+          { { 60, 100, 1024 }, { 60, 0, 1024 }, { 72, 100, 64 } },
+          [] (const DspState& d)
+          {
+              EXPECT_EQ (d.glidePitch, 72.0f);
+              EXPECT_EQ (d.glideDirection, 0.0f);
+          } },
+        { "note 128 releases the voice and clears every key",
+          { { 60, 100, 1024 }, { 64, 100, 1024 }, { 128, 0, 64 } },
+          [] (const DspState& d)
+          {
+              EXPECT_EQ (d.heldKeyCount, 0);
+              for (int k = 0; k < 128; ++k)
+                  ASSERT_EQ (d.heldKeys[k], 0) << "key " << k;
+              EXPECT_EQ (d.gateTarget, 0.0f);
+              for (int e = 0; e < 4; ++e)
+                  EXPECT_EQ (d.egStage[e], ModulationState::releaseStage) << "EG " << e + 1;
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto h = makeVoice();
+
+        for (const auto& step : c.steps)
+        {
+            h.core->pushNote (0, 0, step.note, step.velocity);
+            h.render (step.samplesAfter);
+        }
+
+        c.check (h.state());
+    }
 }
 
 TEST (NoteHandling, VelocityAndGateFollowTheNote)
