@@ -14,6 +14,16 @@ constexpr auto sustainStage = ModulationState::sustainStage;
 constexpr auto releaseStage = ModulationState::releaseStage;
 constexpr auto idleStage = ModulationState::idleStage;
 constexpr float stageCurve = 0.75f;   // how far decay and release bend towards p^4
+
+// Compensated summation: thousands of steps far below the sum's precision would
+// otherwise drift a 1.5 s glide by 10 % and a 9 s envelope stage by a thousand samples.
+void addCompensated (float& sum, float& error, float step) noexcept
+{
+    const float corrected = step - error;
+    const float next = sum + corrected;
+    error = (next - sum) - corrected;
+    sum = next;
+}
 }
 
 void VeltCore::initModulation() noexcept
@@ -27,7 +37,8 @@ void VeltCore::initModulation() noexcept
     d.transpose = 0.0f;
     d.pitchBendRange = 2.0f;
     d.masterTune = 0.0f;
-    d.glidePitch = d.glideTarget = 60.0f;
+    d.setGlidePitch (60.0f);
+    d.glideTarget = 60.0f;
     d.glideMidiEnabled = 1.0f;
     d.glideMode = d.glideSpeed = d.glideMinimumSpeed = 0.0f;
     d.glideDistance = d.glideDirection = 0.0f;
@@ -48,7 +59,7 @@ void VeltCore::initModulation() noexcept
     {
         d.egStage[e] = idleStage;
         d.egOutput[e] = 0.0f;
-        d.egPhase[e] = 1.0f;
+        d.setEgPhase (e, 1.0f);
         d.egSustain[e] = 0.0f;
         d.egRetrigger[e] = 0.0f;
         d.egAttackStart[e] = d.egReleaseStart[e] = 0.0f;
@@ -79,7 +90,7 @@ void VeltCore::initModulation() noexcept
 
     for (int l = 0; l < ModulationState::numLfos; ++l)
     {
-        d.lfoPhase[l] = 0.0f;
+        d.setLfoPhase (l, 0.0f);
         d.lfoIncrement[l] = 0.0f;
         d.lfoSawWeight[l] = 1.0f;
         d.lfoTriangleWeight[l] = d.lfoSquareWeight[l] = 0.0f;
@@ -106,12 +117,14 @@ void VeltCore::resetModulation() noexcept
     {
         d.egStage[e] = idleStage;
         d.egOutput[e] = 0.0f;
-        d.egPhase[e] = 1.0f;
+        d.setEgPhase (e, 1.0f);
     }
 
     // The depths ramp back to their values once the parameters are re-applied.
     std::fill (std::begin (d.modDepth), std::end (d.modDepth), 0.0f);
-    std::fill (std::begin (d.lfoPhase), std::end (d.lfoPhase), 0.0f);
+
+    for (int l = 0; l < ModulationState::numLfos; ++l)
+        d.setLfoPhase (l, 0.0f);
 }
 
 bool VeltCore::areEnvelopesIdle() const noexcept
@@ -147,11 +160,11 @@ void VeltCore::stepGlide() noexcept
     const float c = glideCurve[index];
     const float step = d.glideMode < 0.5f ? c * d.glideDistance
                                           : c * d.glideDirection * 12.0f;
-    d.glidePitch += step;
+    addCompensated (d.glidePitch, d.glidePitchError, step);
 
     if ((step > 0.0f && d.glidePitch >= d.glideTarget) || (step < 0.0f && d.glidePitch <= d.glideTarget))
     {
-        d.glidePitch = d.glideTarget;
+        d.setGlidePitch (d.glideTarget);
         d.glideDirection = 0.0f;
         d.glideDistance = 0.0f;
     }
@@ -192,7 +205,8 @@ void VeltCore::stepEnvelopes() noexcept
         const float* curve = d.egStageTable[stage];
         const float step = (curve[k] + (curve[k + 1] - curve[k]) * (t - static_cast<float> (k))) * d.egStageScale[stage];
 
-        const float p = std::max (d.egPhase[e] - step, 0.0f);
+        addCompensated (d.egPhase[e], d.egPhaseError[e], -step);
+        const float p = std::max (d.egPhase[e], 0.0f);
         d.egPhase[e] = p;
 
         const float from = *d.egStageFrom[stage][e];
@@ -205,7 +219,7 @@ void VeltCore::stepEnvelopes() noexcept
         {
             // Sustain and idle never end (scale 0); the limit only keeps the stage index valid.
             d.egStage[e] = std::min (stage + 1, idleStage);
-            d.egPhase[e] = 1.0f;
+            d.setEgPhase (e, 1.0f);
         }
     }
 }
@@ -223,9 +237,8 @@ void VeltCore::stepLfos() noexcept
         d.lfoOutput[l] = d.lfoSaw[l] * d.lfoSawWeight[l] + d.lfoTriangle[l] * d.lfoTriangleWeight[l]
                        + d.lfoSquare[l] * d.lfoSquareWeight[l];
 
-        float next = p + d.lfoIncrement[l];
-        if (next >= 1.0f)
-            next -= 1.0f;
-        d.lfoPhase[l] = next;
+        addCompensated (d.lfoPhase[l], d.lfoPhaseError[l], d.lfoIncrement[l]);
+        if (d.lfoPhase[l] >= 1.0f)
+            d.lfoPhase[l] -= 1.0f;   // exact below 2
     }
 }

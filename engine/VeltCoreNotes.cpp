@@ -42,7 +42,8 @@ void VeltCore::resetNotes() noexcept
     std::fill (std::begin (d.heldKeys), std::end (d.heldKeys), 0);
     d.heldKeyCount = 0;
     d.currentNote = 60;
-    d.glidePitch = d.glideTarget = 60.0f;
+    d.setGlidePitch (60.0f);
+    d.glideTarget = 60.0f;
     d.velocity = 0.0f;
     d.gate = 0.0f;
     d.glideSwitch = 1;
@@ -61,7 +62,7 @@ void VeltCore::restartEnvelope (int eg) noexcept
 {
     auto& d = dsp;
     d.egStage[eg] = ModulationState::attackStage;
-    d.egPhase[eg] = 1.0f;
+    d.setEgPhase (eg, 1.0f);
     d.egAttackStart[eg] = d.egOutput[eg];   // the attack starts from the present level
 }
 
@@ -71,7 +72,7 @@ void VeltCore::noteOn (int32_t note, int32_t velocity) noexcept
     const bool wasReleased = d.heldKeyCount == 0;
 
     if (wasReleased)
-        d.glidePitch = static_cast<float> (note);   // never glide from a released note
+        d.setGlidePitch (static_cast<float> (note));   // never glide from a released note
 
     d.currentNote = note;
     d.glideTarget = static_cast<float> (note);
@@ -90,7 +91,7 @@ void VeltCore::noteOn (int32_t note, int32_t velocity) noexcept
     if (wasReleased)
         for (int l = 0; l < ModulationState::numLfos; ++l)
             if (d.lfoKeySync[l] != 0.0f)
-                d.lfoPhase[l] = 0.0f;
+                d.setLfoPhase (l, 0.0f);
 
     // The newest note wins: it becomes the only held key.
     std::fill (std::begin (d.heldKeys), std::end (d.heldKeys), 0);
@@ -116,7 +117,7 @@ void VeltCore::noteOff (int32_t note) noexcept
         {
             d.egReleaseStart[e] = d.egOutput[e];
             d.egStage[e] = ModulationState::releaseStage;
-            d.egPhase[e] = 1.0f;
+            d.setEgPhase (e, 1.0f);
         }
 
         d.gateTarget = 0.0f;

@@ -58,6 +58,7 @@ struct ModulationState : ModulationAccumulators
 
     // Glide and pitch, in semitones (60 = middle C)
     float glidePitch;
+    float glidePitchError;   // rounding error of the running sum, carried to the next step
     float glideTarget;
     float glideDistance;
     float glideDirection;  // -1, 0, +1
@@ -73,6 +74,7 @@ struct ModulationState : ModulationAccumulators
     // Envelopes, one lane per EG
     alignas (16) int32_t egStage[numEgs];   // 0 attack .. 3 release, 4 idle
     alignas (16) float egPhase[numEgs];     // 1 at the start of a stage, falls to 0
+    alignas (16) float egPhaseError[numEgs];
     alignas (16) float egOutput[numEgs];
     alignas (16) float egStageTime[numEgStages][numEgs];
     alignas (16) float egAttackStart[numEgs];
@@ -88,6 +90,7 @@ struct ModulationState : ModulationAccumulators
     // LFOs, one lane per LFO
     alignas (16) float lfoIncrement[numLfos];   // cycles per output sample
     alignas (16) float lfoPhase[numLfos];
+    alignas (16) float lfoPhaseError[numLfos];
     alignas (16) float lfoSawWeight[numLfos];
     alignas (16) float lfoTriangleWeight[numLfos];
     alignas (16) float lfoSquareWeight[numLfos];
@@ -106,4 +109,23 @@ struct ModulationState : ModulationAccumulators
     float modDestinationScale[numModSlots], modDestinationOffset[numModSlots];
     float modDepth[numModSlots];
 
+    // The phases and the glide pitch are running sums of small steps; these start a
+    // new sum, so that a stage, a cycle or a glide lasts as long as its steps say.
+    void setEgPhase (int eg, float phase) noexcept
+    {
+        egPhase[eg] = phase;
+        egPhaseError[eg] = 0.0f;
+    }
+
+    void setLfoPhase (int lfo, float phase) noexcept
+    {
+        lfoPhase[lfo] = phase;
+        lfoPhaseError[lfo] = 0.0f;
+    }
+
+    void setGlidePitch (float pitch) noexcept
+    {
+        glidePitch = pitch;
+        glidePitchError = 0.0f;
+    }
 };
