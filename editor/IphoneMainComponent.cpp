@@ -1,0 +1,7 @@
+#include "editor/IphoneMainComponent.h"
+
+IphoneMainComponent::IphoneMainComponent (VeltAudioProcessor& processorToUse)
+    : processor (processorToUse)
+{
+    setSize (designWidth, designHeight);
+}

@@ -1,0 +1,7 @@
+#include "editor/MacCardComponent.h"
+
+MacCardComponent::MacCardComponent (VeltAudioProcessor& processorToUse)
+    : processor (processorToUse)
+{
+    setSize (designWidth, designHeight);
+}

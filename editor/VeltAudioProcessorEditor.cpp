@@ -1,0 +1,163 @@
+#include "editor/VeltAudioProcessorEditor.h"
+
+#include "editor/IphoneMainComponent.h"
+#include "editor/MacCardComponent.h"
+#include "orvojuce/widgets/OrvoAlertComponent.h"
+#include "processor/VeltAudioProcessor.h"
+
+VeltAudioProcessorEditor::VeltAudioProcessorEditor (VeltAudioProcessor& processorToUse)
+    : juce::AudioProcessorEditor (processorToUse),
+      veltProcessor (processorToUse)
+{
+    // Alerts are laid out for the editor's high-density views.
+    orvojuce::OrvoAlertComponent::setScaleFactor (2.0f);
+
+    setLayout (! veltProcessor.isMobileEditor());
+
+    auto width = veltProcessor.getEditorWidth();
+    auto height = veltProcessor.getEditorHeight();
+
+    if (width < 0 || height < 0)
+    {
+        width = MacCardComponent::designWidth;
+        height = MacCardComponent::designHeight;
+    }
+
+    setSize (width, height);
+
+    const auto wrapper = veltProcessor.wrapperType;
+    setResizable (true, wrapper != juce::AudioProcessor::wrapperType_Standalone
+                            && wrapper != juce::AudioProcessor::wrapperType_AudioUnitv3);
+    setAspectRatioOf (*currentRoot);
+
+    startTimer (timerIntervalMs);
+}
+
+VeltAudioProcessorEditor::~VeltAudioProcessorEditor()
+{
+    stopTimer();
+}
+
+void VeltAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff000000));
+}
+
+void VeltAudioProcessorEditor::resized()
+{
+    if (veltProcessor.wrapperType != juce::AudioProcessor::wrapperType_AudioUnitv3)
+        veltProcessor.setEditorSize (getWidth(), getHeight());
+
+    if (currentRoot != nullptr && currentRoot->getWidth() > 0)
+    {
+        const auto scale = (double) getWidth() / (double) currentRoot->getWidth();
+        currentRoot->setTransform (juce::AffineTransform::scale ((float) scale));
+    }
+
+    auto* topLevel = getTopLevelComponent();
+
+    if (auto* peer = topLevel->getPeer())
+    {
+        if (peer->isFullScreen())
+        {
+            if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            {
+                const auto area = display->userArea;
+                topLevel->setBounds (area.getX() + area.getWidth() / 2 - getWidth() / 2,
+                                     area.getY() + area.getHeight() / 2 - getHeight() / 2,
+                                     getWidth(), getHeight());
+            }
+        }
+    }
+}
+
+void VeltAudioProcessorEditor::setLayout (bool desktop)
+{
+    const juce::MessageManagerLock lock;
+
+    if (desktop)
+    {
+        if (desktopRoot == nullptr)
+            desktopRoot = std::make_unique<MacCardComponent> (veltProcessor);
+
+        addAndMakeVisible (*desktopRoot);
+        currentRoot = desktopRoot.get();
+
+        if (compactRoot != nullptr)
+            removeChildComponent (compactRoot.get());
+
+        applyDesktopEditorSize (veltProcessor.getDesktopEditorSize());
+    }
+    else
+    {
+        if (compactRoot == nullptr)
+            compactRoot = std::make_unique<IphoneMainComponent> (veltProcessor);
+
+        addAndMakeVisible (*compactRoot);
+        currentRoot = compactRoot.get();
+
+        if (desktopRoot != nullptr)
+            removeChildComponent (desktopRoot.get());
+
+        applyMobileEditorSize (veltProcessor.getMobileEditorSize());
+    }
+}
+
+void VeltAudioProcessorEditor::applyMobileEditorSize (int size)
+{
+    if (compactRoot == nullptr)
+        return;
+
+    const juce::MessageManagerLock lock;
+
+    if (! veltProcessor.isMobileEditor())
+        return;
+
+    setAspectRatioOf (*compactRoot);
+    const auto factor = size == 2 ? 2 : 1;
+    setSize (compactRoot->getWidth() * factor, compactRoot->getHeight() * factor);
+}
+
+void VeltAudioProcessorEditor::applyDesktopEditorSize (int size)
+{
+    if (desktopRoot == nullptr)
+        return;
+
+    const juce::MessageManagerLock lock;
+
+    if (veltProcessor.isMobileEditor())
+        return;
+
+    setAspectRatioOf (*desktopRoot);
+
+    if (size < 1 || size > 5)
+        size = 5;
+
+    setSize (size * MacCardComponent::designWidth / (size + 1),
+             size * MacCardComponent::designHeight / (size + 1));
+}
+
+void VeltAudioProcessorEditor::requestSize (int width, int height)
+{
+    requestedWidth = width;
+    requestedHeight = height;
+    sizeRequestPending = true;
+}
+
+void VeltAudioProcessorEditor::timerCallback()
+{
+    if (! sizeRequestPending)
+        return;
+
+    sizeRequestPending = false;
+    const juce::MessageManagerLock lock;
+    setSize (requestedWidth, requestedHeight);
+}
+
+void VeltAudioProcessorEditor::setAspectRatioOf (const juce::Component& root)
+{
+    const auto ratio = root.getHeight() > 0 ? (double) root.getWidth() / (double) root.getHeight() : 0.0;
+
+    if (auto* constrainer = getConstrainer())
+        constrainer->setFixedAspectRatio (ratio > 0.0 ? ratio : 0.0);
+}

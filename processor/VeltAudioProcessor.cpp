@@ -1,0 +1,204 @@
+#include "processor/VeltAudioProcessor.h"
+
+#include "editor/VeltAudioProcessorEditor.h"
+#include "effects/EffectChain.h"
+#include "engine/LoadingThread.h"
+#include "processor/ProgramChangeRelay.h"
+
+VeltAudioProcessor::VeltAudioProcessor()
+{
+    // Posted messages copy weak references on other threads; creating the shared
+    // master here keeps those copies from racing on its lazy creation.
+    masterReference.getSharedPointer (this);
+
+    loadSettings();
+
+    core = std::make_unique<VeltCore>();
+    core->init();
+
+    loadingThread = std::make_unique<LoadingThread> (*core);
+    loadingThread->startThread();
+
+    scratchBuffer.assign (scratchCapacity, 0.0f);
+
+    effects = std::make_unique<EffectChain>();
+    createParameters();
+
+    loadProgramResources();
+    previewing = false;
+    loadPresetBank (false);
+
+    currentProgramIndex = 0;
+    setCurrentProgram (0);
+
+    midiProgramChangeFilter = wrapperType != wrapperType_Standalone;
+
+    programChangeRelay = std::make_unique<ProgramChangeRelay> ([this] (int program) { setCurrentProgram (program); });
+    constructed = true;
+}
+
+VeltAudioProcessor::~VeltAudioProcessor()
+{
+    saveSettings();
+    programChangeRelay.reset();
+    masterReference.clear();
+    listeners.clear();
+}
+
+juce::AudioProcessorEditor* VeltAudioProcessor::createEditor()
+{
+    if (! constructed)
+        return nullptr;
+
+    auto* editor = new VeltAudioProcessorEditor (*this);
+
+    if (wrapperType == wrapperType_Standalone && juce::TopLevelWindow::getNumTopLevelWindows() == 1)
+        juce::TopLevelWindow::getTopLevelWindow (0)->setUsingNativeTitleBar (true);
+
+    return editor;
+}
+
+//==============================================================================
+const juce::String VeltAudioProcessor::getProgramName (int index)
+{
+    if (programBank == nullptr)
+        return {};
+
+    if (auto* entry = programBank->getChildElement (index))
+        if (auto* current = entry->getChildByName ("CurrentProgram"))
+            if (auto* program = current->getChildByName ("VELTProgram"))
+                if (auto* name = program->getChildByName ("Name"))
+                    return name->getAllSubText();
+
+    return {};
+}
+
+void VeltAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    if (programBank != nullptr && juce::isPositiveAndBelow (index, getNumPrograms()))
+        if (auto* current = programBank->getChildElement (index)->getChildByName ("CurrentProgram"))
+            if (auto* program = current->getChildByName ("VELTProgram"))
+                if (auto* name = program->getChildByName ("Name"))
+                {
+                    name->deleteAllChildElements();
+                    name->addTextElement (newName);
+                }
+
+    if (! previewing && index == getCurrentProgram())
+    {
+        core->setProgramName (newName.toStdString());
+        nameChanged = newName != rememberedProgramName;
+        modified = nameChanged || parametersModified;
+        callListeners ([this] (Listener& l) { l.programModifiedChanged (modified); });
+    }
+
+    callListeners ([index] (Listener& l) { l.programNameChanged (index); });
+}
+
+int VeltAudioProcessor::getNumPrograms()
+{
+    return programBank != nullptr ? programBank->getNumChildElements() : 0;
+}
+
+//==============================================================================
+void VeltAudioProcessor::handleSwitchEncMessage (const char* message)
+{
+    if (message == nullptr)
+        return;
+
+    const auto length = std::strlen (message);
+
+    if (length >= 3 && message[0] == 'F' && message[2] == '1')
+    {
+        const auto key = message[1] - '0';
+        callListeners ([key] (Listener& l) { l.functionKeyPressed (key); });
+    }
+}
+
+void VeltAudioProcessor::addProcessorListener (Listener* listener)
+{
+    const juce::ScopedLock lock (listenerLock);
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void VeltAudioProcessor::removeProcessorListener (Listener* listener)
+{
+    const juce::ScopedLock lock (listenerLock);
+    listeners.removeFirstMatchingValue (listener);
+}
+
+//==============================================================================
+void VeltAudioProcessor::setKnobMode (int mode)
+{
+    knobMode = (mode == 0 || mode == 1) ? mode : 0;
+    callListeners ([this] (Listener& l) { l.knobModeChanged (knobMode); });
+}
+
+void VeltAudioProcessor::setMobileEditor (bool on)
+{
+    mobileEditor = on;
+
+    if (auto* editor = getVeltEditor())
+        editor->setLayout (! on);
+}
+
+void VeltAudioProcessor::setMobileEditorSize (int size)
+{
+    mobileEditorSize = size;
+
+    if (auto* editor = getVeltEditor())
+        editor->applyMobileEditorSize (size);
+}
+
+void VeltAudioProcessor::setDesktopEditorSize (int size)
+{
+    desktopEditorSize = size;
+
+    if (auto* editor = getVeltEditor())
+        editor->applyDesktopEditorSize (size);
+}
+
+void VeltAudioProcessor::setEditorSize (int width, int height)
+{
+    editorWidth = width;
+    editorHeight = height;
+}
+
+void VeltAudioProcessor::setFxBypass (int effectIndex, bool bypassed)
+{
+    if (! juce::isPositiveAndBelow (effectIndex, numEffects))
+        return;
+
+    effects->setBypassed (effectIndex, bypassed);
+    callListeners ([effectIndex, bypassed] (Listener& l) { l.fxBypassChanged (effectIndex, bypassed); });
+}
+
+bool VeltAudioProcessor::getFxBypass (int effectIndex) const
+{
+    return juce::isPositiveAndBelow (effectIndex, numEffects) && effects->isBypassed (effectIndex);
+}
+
+OrvofxCore& VeltAudioProcessor::getEffect (int index) noexcept
+{
+    return effects->getEffect (index);
+}
+
+VeltAudioProcessorEditor* VeltAudioProcessor::getVeltEditor() const
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    return dynamic_cast<VeltAudioProcessorEditor*> (getActiveEditor());
+}
+
+juce::Component* VeltAudioProcessor::getEditorMainComponent() const
+{
+    if (auto* editor = getVeltEditor())
+        return editor->getCurrentRoot();
+
+    return nullptr;
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VeltAudioProcessor();
+}

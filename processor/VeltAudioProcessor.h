@@ -1,0 +1,231 @@
+#pragma once
+
+#include "engine/VeltCore.h"
+#include "processor/SwitchEncListener.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class EffectChain;
+class LoadingThread;
+class OrvofxCore;
+class ProgramChangeRelay;
+class VeltAudioProcessorEditor;
+
+/** The plug-in processor: owns the synthesis core, the five effects, the host
+    parameters and the program bank, turns MIDI into core events and tells its
+    listeners what changed.
+*/
+class VeltAudioProcessor : public juce::AudioProcessor,
+                           public juce::AudioProcessorParameter::Listener,
+                           public SwitchEncListener
+{
+public:
+    /** Notifications to the user interface; every operation has an empty default. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        /** Audio thread, only when the listener lock was free: the finished block. */
+        virtual void audioBlockProcessed (const juce::AudioBuffer<float>& buffer) {}
+        virtual void currentProgramChanged (int index) {}
+        virtual void programListChanged() {}
+        virtual void programNameChanged (int index) {}
+        virtual void programLoaded() {}
+        virtual void knobModeChanged (int mode) {}
+        virtual void programModifiedChanged (bool modified) {}
+        virtual void functionKeyPressed (int key) {}
+        virtual void fxBypassChanged (int effectIndex, bool bypassed) {}
+        virtual void communityPatchListChanged() {}
+        virtual void communityPatchDownloaded (int patchIndex) {}
+        virtual void communityPatchDownloadFailed (int patchIndex, juce::String message) {}
+        virtual void communityPatchDeleted (juce::String uuid) {}
+        virtual void communityPatchDeleteFailed (juce::String uuid, juce::String message) {}
+    };
+
+    static constexpr int numCoreParameters = 200;
+    static constexpr int numEffects = 5;
+    static constexpr int scratchCapacity = 2048;
+
+    VeltAudioProcessor();
+    ~VeltAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "VELT3"; }
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgramIndex; }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    void handleSwitchEncMessage (const char* message) override;
+
+    //==============================================================================
+    void addProcessorListener (Listener* listener);
+    void removeProcessorListener (Listener* listener);
+
+    /** Calls notify (listener) on every registered listener, in registration order,
+        on the caller's thread. Listeners are only added and removed on the message
+        thread, so message-thread callers need no lock. */
+    template <typename Notify>
+    void callListeners (Notify&& notify)
+    {
+        for (int i = 0; i < listeners.size(); ++i)
+            if (auto* listener = listeners.getUnchecked (i))
+                notify (*listener);
+    }
+
+    /** The lock the audio tap only tries; held by additions and removals. */
+    const juce::CriticalSection& getListenerLock() const noexcept { return listenerLock; }
+
+    //==============================================================================
+    VeltCore& getCore() noexcept { return *core; }
+    OrvofxCore& getEffect (int index) noexcept;
+    int getNumEffects() const noexcept { return numEffects; }
+
+    /** True until the shared wave tables are ready; the audio block is silent meanwhile. */
+    bool isLoadingWaveTables() const;
+    const LoadingThread* getLoadingThread() const noexcept { return loadingThread.get(); }
+
+    /** Set as the last step of construction; createEditor builds nothing before. */
+    bool isConstructed() const noexcept { return constructed.load(); }
+
+    //==============================================================================
+    int getNumHostParameters() const noexcept { return numHostParameters; }
+    int getEffectParameterIndex (const juce::String& effectName) const;
+    void snapshotParameters();
+    void bypassEffect (const juce::String& effectName);
+    void setHostParameterValue (int hostIndex, float plainValue);
+    float getHostParameterValue (int hostIndex) const;
+
+    bool isParameterChanged (int hostIndex) const;
+    bool isModified() const noexcept { return modified; }
+    bool isNameChanged() const noexcept { return nameChanged; }
+    bool areParametersModified() const noexcept { return parametersModified; }
+
+    //==============================================================================
+    // Current program, audition and bank.
+    void selectUserPreset (int index);
+    void setProgramComment (const juce::String& text);
+    juce::String getProgramComment() const;
+    void setProgramAuthor (const juce::String& text);
+
+    juce::String getCurrentProgramName() const;
+    void setCurrentProgramName (const juce::String& name);
+    bool updateModifiedState();
+
+    std::unique_ptr<juce::XmlElement> createCurrentProgramXml() const;
+    void applyProgramXml (const juce::XmlElement& tree, bool notify);
+    void loadUserPresets();
+    void loadPresetBank (bool force);
+
+    //==============================================================================
+    // User-interface values kept by the processor and saved in the host state.
+    void setKnobMode (int mode);
+    int getKnobMode() const noexcept { return knobMode; }
+    void setMobileEditor (bool on);
+    bool isMobileEditor() const noexcept { return mobileEditor; }
+    void setMobileEditorSize (int size);
+    int getMobileEditorSize() const noexcept { return mobileEditorSize; }
+    void setDesktopEditorSize (int size);
+    int getDesktopEditorSize() const noexcept { return desktopEditorSize; }
+    void setEditorSize (int width, int height);
+    int getEditorWidth() const noexcept { return editorWidth; }
+    int getEditorHeight() const noexcept { return editorHeight; }
+    void setFxBypass (int effectIndex, bool bypassed);
+    bool getFxBypass (int effectIndex) const;
+    void setBackgroundAudio (bool on) { backgroundAudio = on; }
+    bool getBackgroundAudio() const noexcept { return backgroundAudio; }
+    void setMidiProgramChangeFilter (bool on) { midiProgramChangeFilter.store (on); }
+    bool getMidiProgramChangeFilter() const noexcept { return midiProgramChangeFilter.load(); }
+
+    /** Exchanged by the editor so that one update check starts per processor. */
+    std::atomic<bool> updateCheckStarted { false };
+
+    /** The root view of the open editor, or nullptr when no editor is open. */
+    juce::Component* getEditorMainComponent() const;
+
+    /** Processor settings file: read at construction, written at destruction. */
+    void loadSettings();
+    void saveSettings();
+
+private:
+    void createParameters();
+    void loadProgramResources();
+    VeltAudioProcessorEditor* getVeltEditor() const;
+    void renderSpan (juce::AudioBuffer<float>& buffer, juce::MidiBufferIterator& midiEvent,
+                     juce::MidiBufferIterator midiEnd, int start, int length, bool lastSpan,
+                     int ins, int outs);
+    void handleBlockMidi (const juce::MidiMessageMetadata& event, uint32_t time);
+    void tapAudio (const juce::AudioBuffer<float>& buffer);
+    void recomputeModified();
+    juce::RangedAudioParameter* getHostParameter (int hostIndex) const;
+
+    // Members in the order the lifecycle builds them; destruction runs in reverse,
+    // so the loading thread ends before the effects and the core go away.
+    // The chain holds the five effects and their global bypass switches.
+    std::unique_ptr<VeltCore> core;
+    std::unique_ptr<EffectChain> effects;
+    std::unique_ptr<LoadingThread> loadingThread;
+
+    std::unique_ptr<juce::XmlElement> factoryBank;
+    std::unique_ptr<juce::XmlElement> userPresets;
+    std::unique_ptr<juce::XmlElement> programBank;
+    std::array<std::unique_ptr<juce::XmlElement>, numEffects> defaultFxPrograms;
+    int currentProgramIndex = 0;
+    bool modified = false;
+    bool nameChanged = false;
+    bool parametersModified = false;
+    int numHostParameters = 0;
+    std::vector<float> parameterSnapshot;
+    std::vector<bool> parameterChanged;
+    juce::String rememberedProgramName;
+    juce::Time bankFileTime;
+    std::vector<float> scratchBuffer;
+    std::unique_ptr<juce::XmlElement> previewStash;
+    bool previewing = false;
+    std::atomic<bool> midiProgramChangeFilter { true };
+    bool mobileEditor = false;
+    int mobileEditorSize = 1;
+    int desktopEditorSize = 5;
+    int editorWidth = -1;
+    int editorHeight = -1;
+    int knobMode = 1;
+    bool backgroundAudio = false;
+    juce::CriticalSection listenerLock;
+    juce::Array<Listener*> listeners;
+    std::unique_ptr<juce::FileChooser> programFileChooser;
+
+    std::unique_ptr<ProgramChangeRelay> programChangeRelay;
+    std::atomic<bool> constructed { false };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (VeltAudioProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltAudioProcessor)
+};

@@ -1,0 +1,154 @@
+#include "editor/IphoneMainComponent.h"
+#include "editor/MacCardComponent.h"
+#include "editor/VeltAudioProcessorEditor.h"
+#include "orvojuce/widgets/OrvoAlertComponent.h"
+#include "tests/support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using velt::test::ProcessorHarness;
+
+/** An editor made through createEditor, deleted the way a wrapper deletes it. */
+struct OpenEditor
+{
+    explicit OpenEditor (VeltAudioProcessor& processorToUse)
+        : processor (processorToUse),
+          editor (dynamic_cast<VeltAudioProcessorEditor*> (processor.createEditorIfNeeded()))
+    {
+    }
+
+    ~OpenEditor()
+    {
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    VeltAudioProcessorEditor* operator->() const noexcept { return editor.get(); }
+
+    VeltAudioProcessor& processor;
+    std::unique_ptr<VeltAudioProcessorEditor> editor;
+};
+
+ProcessorHarness::Options withoutAudio()
+{
+    return { true, true, false };
+}
+
+TEST (Editor, FirstOpeningShowsTheDesktopRootAtSizeFive)
+{
+    ProcessorHarness processor (withoutAudio());
+    orvojuce::OrvoAlertComponent::setScaleFactor (1.0f);
+
+    OpenEditor editor (*processor);
+    ASSERT_NE (editor.editor, nullptr);
+    EXPECT_EQ (processor->getActiveEditor(), editor.editor.get());
+
+    EXPECT_EQ (editor->getWidth(), 1460);
+    EXPECT_EQ (editor->getHeight(), 800);
+    EXPECT_EQ (processor->getEditorWidth(), 1460);
+    EXPECT_EQ (processor->getEditorHeight(), 800);
+    EXPECT_EQ (orvojuce::OrvoAlertComponent::getScaleFactor(), 2.0f);
+
+    auto* root = dynamic_cast<MacCardComponent*> (editor->getCurrentRoot());
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (processor->getEditorMainComponent(), root);
+    EXPECT_EQ (root->getParentComponent(), editor.editor.get());
+    EXPECT_EQ (root->getWidth(), 1752);
+    EXPECT_NEAR (root->getTransform().mat00, 1460.0f / 1752.0f, 1e-6f);
+    EXPECT_NEAR (root->getTransform().mat11, 1460.0f / 1752.0f, 1e-6f);
+    EXPECT_NEAR (editor->getConstrainer()->getFixedAspectRatio(), 1752.0 / 960.0, 1e-9);
+
+    // The stand-alone window has no corner resizer.
+    EXPECT_TRUE (editor->isResizable());
+    EXPECT_EQ (editor->resizableCorner, nullptr);
+}
+
+TEST (Editor, DesktopSizeSteps)
+{
+    ProcessorHarness processor (withoutAudio());
+    OpenEditor editor (*processor);
+
+    const std::tuple<int, int, int> cases[] = {
+        { 1, 876, 480 }, { 2, 1168, 640 }, { 3, 1314, 720 }, { 4, 1401, 768 }, { 5, 1460, 800 }, { 0, 1460, 800 }, { 9, 1460, 800 },
+    };
+
+    for (const auto& [size, width, height] : cases)
+    {
+        SCOPED_TRACE (size);
+        processor->setDesktopEditorSize (size);
+        EXPECT_EQ (processor->getDesktopEditorSize(), size);
+        EXPECT_EQ (editor->getWidth(), width);
+        EXPECT_EQ (editor->getHeight(), height);
+    }
+
+    processor->setDesktopEditorSize (1);
+    EXPECT_NEAR (editor->getCurrentRoot()->getTransform().mat00, 0.5f, 1e-6f);
+}
+
+TEST (Editor, LayoutSwitchKeepsEachRoot)
+{
+    ProcessorHarness processor (withoutAudio());
+    OpenEditor editor (*processor);
+    auto* desktop = editor->getCurrentRoot();
+
+    processor->setMobileEditor (true);
+    auto* compact = dynamic_cast<IphoneMainComponent*> (editor->getCurrentRoot());
+    ASSERT_NE (compact, nullptr);
+    EXPECT_EQ (desktop->getParentComponent(), nullptr) << "hidden, not deleted";
+    EXPECT_EQ (editor->getWidth(), 568);
+    EXPECT_EQ (editor->getHeight(), 320);
+    EXPECT_NEAR (editor->getConstrainer()->getFixedAspectRatio(), 568.0 / 320.0, 1e-9);
+
+    // Desktop steps do nothing while the compact layout is chosen.
+    editor->applyDesktopEditorSize (1);
+    EXPECT_EQ (editor->getWidth(), 568);
+
+    const std::tuple<int, int, int> mobileCases[] = { { 2, 1136, 640 }, { 3, 568, 320 }, { 1, 568, 320 } };
+    for (const auto& [size, width, height] : mobileCases)
+    {
+        SCOPED_TRACE (size);
+        processor->setMobileEditorSize (size);
+        EXPECT_EQ (editor->getWidth(), width);
+        EXPECT_EQ (editor->getHeight(), height);
+    }
+
+    processor->setMobileEditor (false);
+    EXPECT_EQ (editor->getCurrentRoot(), desktop);
+    EXPECT_EQ (compact->getParentComponent(), nullptr);
+    EXPECT_EQ (editor->getWidth(), 1460);
+
+    processor->setMobileEditor (true);
+    EXPECT_EQ (editor->getCurrentRoot(), compact) << "built once";
+}
+
+TEST (Editor, RequestedSizeIsAppliedByTheTimer)
+{
+    ProcessorHarness processor (withoutAudio());
+    OpenEditor editor (*processor);
+
+    editor->requestSize (1000, 548);
+    EXPECT_EQ (editor->getWidth(), 1460);
+    EXPECT_TRUE (ProcessorHarness::runMessagesUntil ([&] { return editor->getWidth() == 1000; }, 2000));
+    EXPECT_EQ (editor->getHeight(), 548);
+    EXPECT_EQ (processor->getEditorWidth(), 1000);
+}
+
+TEST (Editor, ReopensWithTheSavedSizeAndLayout)
+{
+    ProcessorHarness processor (withoutAudio());
+    processor->setMobileEditor (true);
+    processor->setMobileEditorSize (2);
+
+    {
+        OpenEditor editor (*processor);
+        EXPECT_NE (dynamic_cast<IphoneMainComponent*> (editor->getCurrentRoot()), nullptr);
+        EXPECT_EQ (editor->getWidth(), 1136);
+    }
+
+    EXPECT_EQ (processor->getEditorMainComponent(), nullptr);
+    OpenEditor again (*processor);
+    EXPECT_EQ (again->getWidth(), 1136);
+    EXPECT_EQ (again->getHeight(), 640);
+}
+}

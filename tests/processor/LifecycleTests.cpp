@@ -1,0 +1,90 @@
+#include "effects/OrvofxCore.h"
+#include "tests/support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using velt::test::BlockRenderer;
+using velt::test::ProcessorHarness;
+
+juce::MidiBuffer noteWithBreath()
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 2, 127), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+    return midi;
+}
+
+TEST (ProcessorLifecycle, AnswersTheProcessorCalls)
+{
+    ProcessorHarness processor ({ true, true, false });
+    EXPECT_EQ (processor->getName(), "VELT3");
+    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (processor->acceptsMidi());
+    EXPECT_FALSE (processor->producesMidi());
+    EXPECT_FALSE (processor->isMidiEffect());
+    EXPECT_TRUE (processor->hasEditor());
+    EXPECT_FALSE (processor->supportsDoublePrecisionProcessing());
+    EXPECT_EQ (processor->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (processor->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor->getNumPrograms(), 128);
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+    EXPECT_EQ (processor->getProgramName (128), "");
+    EXPECT_EQ (processor->getProgramName (-1), "");
+    EXPECT_TRUE (processor->isConstructed());
+
+    // The values the host state and the editor start from.
+    EXPECT_FALSE (processor->isMobileEditor());
+    EXPECT_EQ (processor->getMobileEditorSize(), 1);
+    EXPECT_EQ (processor->getDesktopEditorSize(), 5);
+    EXPECT_EQ (processor->getEditorWidth(), -1);
+    EXPECT_EQ (processor->getEditorHeight(), -1);
+    EXPECT_EQ (processor->getKnobMode(), 1);
+    EXPECT_FALSE (processor->getBackgroundAudio());
+    EXPECT_FALSE (processor->isModified());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE (processor->getFxBypass (i));
+    EXPECT_EQ (processor->getEffect (2).getName(), "VELT Delay1");
+    EXPECT_EQ (processor->getEffect (3).getName(), "VELT Delay2");
+}
+
+TEST (ProcessorLifecycle, KnobModeIsZeroOrOne)
+{
+    ProcessorHarness processor ({ true, true, false });
+
+    struct Listener : VeltAudioProcessor::Listener
+    {
+        void knobModeChanged (int mode) override { modes.add (mode); }
+        juce::Array<int> modes;
+    } listener;
+    processor->addProcessorListener (&listener);
+
+    processor->setKnobMode (0);
+    processor->setKnobMode (2);
+    processor->setKnobMode (1);
+    EXPECT_EQ (listener.modes, juce::Array<int> ({ 0, 0, 1 }));
+    processor->removeProcessorListener (&listener);
+}
+
+TEST (ProcessorLifecycle, RecreatedInOneProcessPlaysAgain)
+{
+    ProcessorHarness processor;
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        EXPECT_EQ (processor->getNumPrograms(), 128);
+        EXPECT_EQ (processor->getCurrentProgram(), 0);
+        EXPECT_EQ (processor->getParameters().size(), 227);
+
+        const auto output = BlockRenderer::render (*processor, 2, 8820, 441, noteWithBreath());
+        EXPECT_GT (BlockRenderer::rms (output, 0, 4410, 8820), 0.001f);
+        EXPECT_TRUE (BlockRenderer::isFiniteAndWithinUnit (output));
+
+        processor.recreate();
+    }
+}
+}
