@@ -2,6 +2,7 @@
 #include "editor/MacCardComponent.h"
 #include "editor/VeltAudioProcessorEditor.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
+#include "processor/ProcessorMessages.h"
 #include "tests/support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -150,5 +151,32 @@ TEST (Editor, ReopensWithTheSavedSizeAndLayout)
     OpenEditor again (*processor);
     EXPECT_EQ (again->getWidth(), 1136);
     EXPECT_EQ (again->getHeight(), 640);
+}
+
+int countAlerts (juce::Component& parent)
+{
+    int alerts = 0;
+
+    for (auto* child : parent.getChildren())
+        if (dynamic_cast<orvojuce::OrvoAlertComponent*> (child) != nullptr)
+            ++alerts;
+
+    return alerts;
+}
+
+TEST (Editor, UploadResultShowsOverTheOpenEditorOnly)
+{
+    ProcessorHarness processor (withoutAudio());
+
+    // No editor: the result is dropped.
+    (new UploadResultMessage (*processor, "Upload Error", "No response from server."))->post();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    OpenEditor editor (*processor);
+    auto& root = *editor->getCurrentRoot();
+    EXPECT_EQ (countAlerts (root), 0);
+
+    (new UploadResultMessage (*processor, "Upload Error", "No response from server."))->post();
+    EXPECT_TRUE (ProcessorHarness::runMessagesUntil ([&] { return countAlerts (root) == 1; }));
 }
 }

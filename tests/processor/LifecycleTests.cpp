@@ -26,10 +26,10 @@ TEST (ProcessorLifecycle, AnswersTheProcessorCalls)
     EXPECT_FALSE (processor->isMidiEffect());
     EXPECT_TRUE (processor->hasEditor());
     EXPECT_FALSE (processor->supportsDoublePrecisionProcessing());
-    EXPECT_EQ (processor->getTotalNumInputChannels(), 2);
-    EXPECT_EQ (processor->getTotalNumOutputChannels(), 2);
     EXPECT_EQ (processor->getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor->getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (processor->getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
     EXPECT_EQ (processor->getNumPrograms(), 128);
     EXPECT_EQ (processor->getCurrentProgram(), 0);
     EXPECT_EQ (processor->getProgramName (128), "");

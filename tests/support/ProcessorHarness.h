@@ -92,7 +92,8 @@ inline void ProcessorHarness::create()
     if (options.waitForTables)
     {
         waitForTables();
-        processor->setRateAndBufferSizeDetails (options.sampleRate, 512);
+        // The stand-alone player enables the main buses this way before playing.
+        processor->setPlayConfigDetails (2, 2, options.sampleRate, 512);
         processor->prepareToPlay (options.sampleRate, 512);
     }
 }
