@@ -16,7 +16,7 @@ VeltAudioProcessor::VeltAudioProcessor()
     core = std::make_unique<VeltCore>();
     core->init();
 
-    loadingThread = std::make_unique<LoadingThread> (*core);
+    loadingThread = std::make_unique<LoadingThread> (*core, core->getSampleRate());
     loadingThread->startThread();
 
     scratchBuffer.assign (scratchCapacity, 0.0f);
