@@ -13,6 +13,7 @@
 class EffectChain;
 class LoadingThread;
 class OrvofxCore;
+class ProcessorSettings;
 class ProgramChangeRelay;
 class VeltAudioProcessorEditor;
 
@@ -172,9 +173,23 @@ public:
     /** The root view of the open editor, or nullptr when no editor is open. */
     juce::Component* getEditorMainComponent() const;
 
-    /** Processor settings file: read at construction, written at destruction. */
+    //==============================================================================
+    // Processor settings file and language.
+
+    /** Read at construction, written at destruction. */
     void loadSettings();
     void saveSettings();
+
+    void setUserName (const juce::String& name);
+    const juce::String& getUserName() const;
+    void setTripKey (const juce::String& key);
+    const juce::String& getTripKey() const;
+    const juce::String& getTripKeyHash() const;
+    void setSaveStatusOnIcloud (bool on);
+    bool getSaveStatusOnIcloud() const;
+    void setLanguage (const juce::String& lang, bool store);
+    const juce::String& getLanguage() const;
+    juce::String getControllerName (int index) const;
 
 private:
     void createParameters();
@@ -222,6 +237,7 @@ private:
     juce::CriticalSection listenerLock;
     juce::Array<Listener*> listeners;
     std::unique_ptr<juce::FileChooser> programFileChooser;
+    std::unique_ptr<ProcessorSettings> settings;
 
     std::unique_ptr<ProgramChangeRelay> programChangeRelay;
     std::atomic<bool> constructed { false };
