@@ -3,6 +3,7 @@
 #include "editor/VeltAudioProcessorEditor.h"
 #include "effects/EffectChain.h"
 #include "engine/LoadingThread.h"
+#include "processor/ProcessorSettings.h"
 #include "processor/ProgramChangeRelay.h"
 
 VeltAudioProcessor::VeltAudioProcessor()
