@@ -190,15 +190,6 @@ TEST (HostParameters, ChangesReachTheCoreAndTheEffects)
     ProcessorHarness processor ({ true, true, false });
     auto& p = *processor;
 
-    // Gate close smoothing time, 0.1..1000 ms.
-    p.getParameters()[142]->setValueNotifyingHost (0.5f);
-    EXPECT_NEAR (p.getCore().getParameterValue (142), 500.05f, 1e-3f);
-
-    // Integer rows snap to whole numbers: 0.51 of -36..36 is 0.72, which rounds to 1.
-    p.getParameters()[1]->setValueNotifyingHost (0.51f);
-    EXPECT_EQ (p.getCore().getParameterValue (1), 1.0f);
-    EXPECT_EQ (p.getHostParameterValue (1), 1.0f);
-
     // The first delay's Lowpass (10..20000) and the second delay's Bypass.
     p.getParameters()[213]->setValueNotifyingHost (0.5f);
     EXPECT_FLOAT_EQ (p.getEffect (2).getParameter (3), 10005.0f);

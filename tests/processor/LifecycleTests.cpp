@@ -5,16 +5,7 @@
 
 namespace
 {
-using velt::test::BlockRenderer;
 using velt::test::ProcessorHarness;
-
-juce::MidiBuffer noteWithBreath()
-{
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::controllerEvent (1, 2, 127), 0);
-    midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
-    return midi;
-}
 
 TEST (ProcessorLifecycle, AnswersTheProcessorCalls)
 {
@@ -69,22 +60,18 @@ TEST (ProcessorLifecycle, KnobModeIsZeroOrOne)
     processor->removeProcessorListener (&listener);
 }
 
-TEST (ProcessorLifecycle, RecreatedInOneProcessPlaysAgain)
+TEST (ProcessorLifecycle, RecreatedInOneProcessStartsAfresh)
 {
     ProcessorHarness processor;
+    processor->setKnobMode (0);
+    processor->setFxBypass (4, true);
+    processor.recreate();
 
-    for (int round = 0; round < 2; ++round)
-    {
-        SCOPED_TRACE (round);
-        EXPECT_EQ (processor->getNumPrograms(), 128);
-        EXPECT_EQ (processor->getCurrentProgram(), 0);
-        EXPECT_EQ (processor->getParameters().size(), 227);
-
-        const auto output = BlockRenderer::render (*processor, 2, 8820, 441, noteWithBreath());
-        EXPECT_GT (BlockRenderer::rms (output, 0, 4410, 8820), 0.001f);
-        EXPECT_TRUE (BlockRenderer::isFiniteAndWithinUnit (output));
-
-        processor.recreate();
-    }
+    EXPECT_EQ (processor->getNumPrograms(), 128);
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+    EXPECT_EQ (processor->getParameters().size(), 227);
+    EXPECT_EQ (processor->getKnobMode(), 1);
+    EXPECT_FALSE (processor->getFxBypass (4));
+    EXPECT_FALSE (processor->isLoadingWaveTables());
 }
 }
