@@ -8,7 +8,7 @@ namespace
 {
 constexpr uint32_t magicWord = 0x77766361;   // "wvca" when written big-endian
 constexpr uint32_t headerBytesAfterSize = 16 + sizeof (int32_t) * WaveTables::numPointers;
-constexpr size_t writeChunkBytes = 8u << 20;
+constexpr size_t chunkBytes = 8u << 20;
 
 const char* const cacheFileName = "wavecache.dat";
 
@@ -37,7 +37,7 @@ bool readFully (juce::FileInputStream& in, void* destination, uint64_t bytes)
 
     while (bytes > 0)
     {
-        const auto request = (int) std::min<uint64_t> (bytes, writeChunkBytes);
+        const auto request = (int) std::min<uint64_t> (bytes, chunkBytes);
         const auto got = in.read (out, request);
 
         if (got <= 0)
@@ -68,7 +68,7 @@ bool writeFully (juce::FileOutputStream& out, const void* source, uint64_t bytes
 
     while (bytes > 0)
     {
-        const auto chunk = std::min<uint64_t> (bytes, writeChunkBytes);
+        const auto chunk = std::min<uint64_t> (bytes, chunkBytes);
 
         if (! out.write (in, (size_t) chunk))
             return false;

@@ -1,9 +1,12 @@
 #include "engine/VeltCore.h"
 #include "engine/WaveTables.h"
 
+#include <VeltSpectra/VeltSpectra.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -42,6 +45,26 @@ int strongestHarmonic (int wave, int upTo)
             best = h;
 
     return best;
+}
+
+TEST (WaveSpectra, ResourceHoldsOneRecordPerHarmonicOfEveryWave)
+{
+    ASSERT_EQ (VeltSpectra::dwgs_spectra_binSize, 57 * 8192 * 12);
+
+    for (int wave = 0; wave < WaveTables::numDwgsWaves; ++wave)
+    {
+        for (const int h : { 0, 1, 2, 4095, 8191 })
+        {
+            const auto* record = VeltSpectra::dwgs_spectra_bin + ((size_t) wave * 8192 + (size_t) h) * 12;
+            int32_t number = -1;
+            std::memcpy (&number, record, sizeof (number)); // little-endian, as the host
+            EXPECT_EQ (number, h) << "wave " << wave;
+        }
+
+        float a, b;
+        WaveTables::getDwgsHarmonic (wave, 1, a, b);
+        EXPECT_GT (std::hypot (a, b) + energy (wave, 2, 20), 0.0) << "wave " << wave << " has sound";
+    }
 }
 
 TEST (WaveSpectra, NamedWavesResembleTheirInstruments)
