@@ -220,6 +220,19 @@ TEST_F (WaveCacheFile, AnOverlongPathFailsInsteadOfBeingCutShort)
         << "no file is written at a shortened path";
 }
 
+TEST_F (WaveCacheFile, PathsAreUtf8)
+{
+    const auto profile = home.getFolder().getChildFile (juce::CharPointer_UTF8 ("Jos\xc3\xa9 \xe9\x9f\xb3"));
+    ASSERT_TRUE (profile.createDirectory());
+    setenv ("HOME", profile.getFullPathName().toRawUTF8(), 1);
+
+    acquireAndCapture();
+    releaseAll();
+
+    EXPECT_TRUE (profile.getChildFile (".config/VELT/wavecache.dat").existsAsFile());
+    EXPECT_EQ (acquireAndCapture(), "") << "read back through the same path";
+}
+
 TEST_F (WaveCacheFile, LoadingIntoUnallocatedTablesFails)
 {
     WaveTables empty;
