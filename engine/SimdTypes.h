@@ -22,8 +22,7 @@
     - toInt truncates and gives INT32_MIN for NaN and out-of-range values;
     - sum adds the lanes as (0 + 2) + (1 + 3).
     The scalar reference stays available on every platform so that tests can
-    compare the vector code against it. Memory operands are 16-byte aligned
-    (Float4, Int4) or 8-byte aligned (Float2).
+    compare the vector code against it. Loads and stores need no alignment.
 */
 namespace velt::simd
 {
@@ -43,6 +42,7 @@ struct Float4
     float v[4];
 
     static Float4 fill (float x) noexcept { return { { x, x, x, x } }; }
+    static Float4 make (float a, float b, float c, float d) noexcept { return { { a, b, c, d } }; }
     static Float4 load (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
     void store (float* p) const noexcept { std::memcpy (p, v, sizeof (v)); }
 };
@@ -52,6 +52,7 @@ struct Float2
     float v[2];
 
     static Float2 fill (float x) noexcept { return { { x, x } }; }
+    static Float2 make (float a, float b) noexcept { return { { a, b } }; }
     static Float2 load (const float* p) noexcept { return { { p[0], p[1] } }; }
     void store (float* p) const noexcept { std::memcpy (p, v, sizeof (v)); }
 };
@@ -186,8 +187,8 @@ struct Int4
     __m128i v;
 
     static Int4 fill (int32_t x) noexcept { return { _mm_set1_epi32 (x) }; }
-    static Int4 load (const int32_t* p) noexcept { return { _mm_load_si128 (reinterpret_cast<const __m128i*> (p)) }; }
-    void store (int32_t* p) const noexcept { _mm_store_si128 (reinterpret_cast<__m128i*> (p), v); }
+    static Int4 load (const int32_t* p) noexcept { return { _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)) }; }
+    void store (int32_t* p) const noexcept { _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), v); }
 };
 
 struct Float4
@@ -195,8 +196,9 @@ struct Float4
     __m128 v;
 
     static Float4 fill (float x) noexcept { return { _mm_set1_ps (x) }; }
-    static Float4 load (const float* p) noexcept { return { _mm_load_ps (p) }; }
-    void store (float* p) const noexcept { _mm_store_ps (p, v); }
+    static Float4 make (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
+    static Float4 load (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
+    void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
 };
 
 /** Two lanes in the low half of an SSE register; the high half is ignored. */
@@ -205,6 +207,7 @@ struct Float2
     __m128 v;
 
     static Float2 fill (float x) noexcept { return { _mm_set1_ps (x) }; }
+    static Float2 make (float a, float b) noexcept { return { _mm_setr_ps (a, b, 0.0f, 0.0f) }; }
     static Float2 load (const float* p) noexcept
     {
         return { _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))) };
@@ -308,6 +311,11 @@ struct Float4
     float32x4_t v;
 
     static Float4 fill (float x) noexcept { return { vdupq_n_f32 (x) }; }
+    static Float4 make (float a, float b, float c, float d) noexcept
+    {
+        const float lanes[4] = { a, b, c, d };
+        return { vld1q_f32 (lanes) };
+    }
     static Float4 load (const float* p) noexcept { return { vld1q_f32 (p) }; }
     void store (float* p) const noexcept { vst1q_f32 (p, v); }
 };
@@ -317,6 +325,11 @@ struct Float2
     float32x2_t v;
 
     static Float2 fill (float x) noexcept { return { vdup_n_f32 (x) }; }
+    static Float2 make (float a, float b) noexcept
+    {
+        const float lanes[2] = { a, b };
+        return { vld1_f32 (lanes) };
+    }
     static Float2 load (const float* p) noexcept { return { vld1_f32 (p) }; }
     void store (float* p) const noexcept { vst1_f32 (p, v); }
 };

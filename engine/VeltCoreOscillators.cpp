@@ -1,17 +1,339 @@
 #include "engine/VeltCore.h"
+#include "engine/VoiceSteps.h"
 
+#include <array>
+#include <cmath>
+
+namespace velt::voice
+{
+namespace
+{
+constexpr int waveMask = waveTableSize - 1;
+constexpr uint32_t noiseSeed = 0xefcdab89u;
+constexpr float noiseScale = 4.4237822e-10f; // a signed 32-bit word to about ±0.95
+constexpr float loFiHoldRange = 39.0f;       // Lo-Fi 1 holds each noise value for 40 sub-samples
+constexpr float analogDetune[4] = { 0.01f, -0.5f, 0.9f, -0.8f };
+
+std::array<float, 128> makeFineTuneTable()
+{
+    std::array<float, 128> table {};
+    for (size_t j = 0; j < table.size(); ++j)
+        table[j] = static_cast<float> (std::pow (2.0, static_cast<double> (j) / 1536.0));
+    return table;
+}
+
+const std::array<float, 128> fineTune = makeFineTuneTable();
+
+// What the oscillators read before the wave tables are ready.
+const std::array<float, waveTableSize> silentWave {};
+
+/** min and max with the NaN behaviour of the vector code: a NaN becomes lo. */
+float clampScalar (float x, float lo, float hi) noexcept
+{
+    const float raised = x > lo ? x : lo;
+    return raised < hi ? raised : hi;
+}
+
+struct Pitch
+{
+    int32_t index;
+    float fraction;
+};
+
+Pitch splitPitch (float pitch) noexcept
+{
+    const auto index = static_cast<int32_t> (pitch);
+    return { index, pitch - static_cast<float> (index) };
+}
+
+float incrementFor (const float* pitchIncrements, Pitch pitch, int oversampling) noexcept
+{
+    const auto fineIndex = static_cast<int> (pitch.fraction * 128.0f);
+    return pitchIncrements[pitch.index] * fineTune[static_cast<size_t> (fineIndex)] / static_cast<float> (oversampling);
+}
+
+float interpolate (const float* table, int32_t index, float fraction) noexcept
+{
+    const float a = table[index];
+    const float b = table[(index + 1) & waveMask];
+    return a + (b - a) * fraction;
+}
+
+/** Each oscillator that syncs restarts where its source wrapped. Sources never
+    sync themselves, so their flags of this sub-sample are final. */
+void applyHardSync (DspState& dsp) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        if (dsp.oscSync[k] != 0.0f && *dsp.syncWrappedSource[k] != 0)
+        {
+            const float sinceWrap = *dsp.syncSinceWrapSource[k];
+            dsp.oscWrapped[k] = -1;
+            dsp.oscPhase[k] = sinceWrap * dsp.oscIncrement[k];
+            dsp.oscSinceWrap[k] = sinceWrap;
+        }
+    }
+}
+}
+
+const float* fineTuneTable() noexcept
+{
+    return fineTune.data();
+}
+
+void initOscillators (DspState& dsp) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        dsp.oscSemi[k] = 0.0f;
+        dsp.oscTune[k] = 0.0f;
+        dsp.oscSawLevel[k] = 1.0f;
+        dsp.oscTriLevel[k] = 0.0f;
+        dsp.oscPwmLevel[k] = 0.0f;
+        dsp.oscNoiseLevel[k] = 0.0f;
+        dsp.oscPwmWidth[k] = 0.0f;
+        dsp.oscNoiseLoFi[k] = 0.0f;
+        dsp.oscAnalogDetune[k] = analogDetune[k];
+        dsp.oscWaveform2[k] = 1;
+        dsp.oscWaveGain[k] = 0.0f;
+        dsp.oscInputLeftGain[k] = 0.0f;
+        dsp.oscInputRightGain[k] = 0.0f;
+        dsp.oscToBus1[k] = 0.0f;
+        dsp.oscToBus2[k] = 0.0f;
+        dsp.oscSync[k] = 0.0f;
+        dsp.oscSawSignal[k] = 0.0f;
+        dsp.oscTriSignal[k] = 0.0f;
+        dsp.oscPwmSignal[k] = 0.0f;
+        dsp.oscNoiseSignal[k] = 0.0f;
+        dsp.oscOutput[k] = 0.0f;
+        dsp.oscSawTable[k] = silentWave.data();
+        dsp.oscWave2Table[k] = silentWave.data();
+    }
+
+    dsp.syncSinceWrapSource[0] = &dsp.masterSinceWrap;
+    dsp.syncWrappedSource[0] = &dsp.masterWrapped;
+    for (int k = 1; k < 4; ++k)
+    {
+        dsp.syncSinceWrapSource[k] = &dsp.oscSinceWrap[k - 1];
+        dsp.syncWrappedSource[k] = &dsp.oscWrapped[k - 1];
+    }
+
+    dsp.analogAmount = 0.0f;
+    for (int j = 0; j < OscillatorState::maxOversampling; ++j)
+    {
+        dsp.bus1[j] = 0.0f;
+        dsp.bus2[j] = 0.0f;
+    }
+}
+
+void resetOscillators (DspState& dsp) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        dsp.noiseHoldCounter[k] = 0.0f;
+        dsp.noiseHeld[k] = 0.0f;
+        dsp.oscPhase[k] = 0.0f;
+        dsp.oscWrapped[k] = 0;
+        dsp.oscSinceWrap[k] = 0.0f;
+        dsp.oscSawSignal[k] = 0.0f;
+        dsp.oscTriSignal[k] = 0.0f;
+        dsp.oscPwmSignal[k] = 0.0f;
+        dsp.oscNoiseSignal[k] = 0.0f;
+        dsp.oscOutput[k] = 0.0f;
+        // B keeps its value, so all four lanes run the same sequence after a reset.
+        dsp.noiseStateA[k] = noiseSeed;
+    }
+
+    dsp.masterPhase = 0.0f;
+    dsp.masterWrapped = 0;
+    dsp.masterSinceWrap = 0.0f;
+}
+
+void stepOscillatorPitches (DspState& dsp, const float* pitchIncrements, int oversampling) noexcept
+{
+    dsp.masterPitch = clampScalar (dsp.pitchSum, 0.0f, maxPitch);
+    const auto master = splitPitch (dsp.masterPitch);
+    dsp.masterNoteIndex = master.index;
+    dsp.masterIncrement = incrementFor (pitchIncrements, master, oversampling);
+
+    const float* const* rows = dsp.wavePointerTable;
+
+    for (int k = 0; k < 4; ++k)
+    {
+        const float p = dsp.pitchSum + dsp.oscSemi[k] + dsp.oscTune[k] + dsp.modMasterPitch + dsp.modOscPitch[k]
+                      + dsp.analogAmount * dsp.oscAnalogDetune[k];
+        dsp.oscPitch[k] = clampScalar (p, 0.0f, maxPitch);
+        const auto pitch = splitPitch (dsp.oscPitch[k]);
+        dsp.oscNoteIndex[k] = pitch.index;
+        dsp.oscNoteFraction[k] = pitch.fraction;
+        dsp.oscIncrement[k] = incrementFor (pitchIncrements, pitch, oversampling);
+
+        if (rows != nullptr)
+        {
+            dsp.oscSawTable[k] = rows[pitch.index];
+            dsp.oscWave2Table[k] = rows[dsp.oscWaveform2[k] * waveNotes + pitch.index];
+        }
+    }
+}
+
+template <typename Lanes>
+void runOscillatorLanes (DspState& dsp, float inputLeft, float inputRight, int oversampling) noexcept
+{
+    using Float4 = typename Lanes::Float4;
+    using Int4 = typename Lanes::Int4;
+
+    const auto zero = Float4::fill (0.0f);
+    const auto one = Float4::fill (1.0f);
+    const auto tableScale = Float4::fill (static_cast<float> (waveTableSize));
+
+    // Everything but the phases and the noise is constant over the output sample.
+    const auto fm = Float4::load (dsp.modOscFm);
+    const auto phaseOffset = Float4::fill (10.0f);
+    const auto width = simd::clamp (Float4::load (dsp.oscPwmWidth) + Float4::fill (dsp.modMasterPwmWidth)
+                                        + Float4::load (dsp.modOscPwmPhase),
+                                    zero, one);
+    const auto loFi = simd::clamp (Float4::load (dsp.oscNoiseLoFi) + Float4::load (dsp.modOscNoiseLoFi), zero, one);
+    const auto holdStep = one / (one + Float4::fill (loFiHoldRange) * loFi);
+    const auto sawLevel = simd::clamp (Float4::load (dsp.oscSawLevel) + Float4::load (dsp.modOscSawLevel), zero, one);
+    const auto triLevel = simd::clamp (Float4::load (dsp.oscTriLevel) + Float4::load (dsp.modOscTriLevel), zero, one);
+    const auto pwmLevel = simd::clamp (Float4::load (dsp.oscPwmLevel) + Float4::load (dsp.modOscPwmLevel), zero, one);
+    const auto noiseLevel = simd::clamp (Float4::load (dsp.oscNoiseLevel) + Float4::load (dsp.modOscNoiseLevel), zero, one);
+    const auto waveGain = Float4::load (dsp.oscWaveGain);
+    const auto leftInput = Float4::fill (inputLeft) * Float4::load (dsp.oscInputLeftGain);
+    const auto rightInput = Float4::fill (inputRight) * Float4::load (dsp.oscInputRightGain);
+    const auto quarter = Float4::fill (0.25f);
+    const auto toBus1 = Float4::load (dsp.oscToBus1);
+    const auto toBus2 = Float4::load (dsp.oscToBus2);
+    const auto increment = Float4::load (dsp.oscIncrement);
+    const bool anySync = dsp.oscSync[0] != 0.0f || dsp.oscSync[1] != 0.0f || dsp.oscSync[2] != 0.0f
+                      || dsp.oscSync[3] != 0.0f;
+
+    const float* saws[4] = { dsp.oscSawTable[0], dsp.oscSawTable[1], dsp.oscSawTable[2], dsp.oscSawTable[3] };
+    const float* waves[4] = { dsp.oscWave2Table[0], dsp.oscWave2Table[1], dsp.oscWave2Table[2], dsp.oscWave2Table[3] };
+
+    auto phase = Float4::load (dsp.oscPhase);
+    auto wrapped = Int4::load (dsp.oscWrapped);
+    auto sinceWrap = Float4::load (dsp.oscSinceWrap);
+    auto noiseA = Int4::load (reinterpret_cast<const int32_t*> (dsp.noiseStateA));
+    auto noiseB = Int4::load (reinterpret_cast<const int32_t*> (dsp.noiseStateB));
+    auto holdCounter = Float4::load (dsp.noiseHoldCounter);
+    auto held = Float4::load (dsp.noiseHeld);
+    auto saw = zero, tri = zero, pwm = zero, output = zero;
+
+    float masterPhase = dsp.masterPhase;
+    const float masterIncrement = dsp.masterIncrement;
+
+    for (int j = 0; j < oversampling; ++j)
+    {
+        // Frequency modulation moves the read phase in cycles; floor keeps it in
+        // 0..1 also for modulation below -10 cycles.
+        const auto x = phase + fm + phaseOffset;
+        const auto readPhase = x - floor (x);
+        const auto shifted = readPhase + width;
+        const auto shiftedPhase = shifted - floor (shifted);
+
+        const auto position = readPhase * tableScale;
+        const auto index = toInt (position);
+        const auto fraction = position - toFloat (index);
+        const auto shiftedPosition = shiftedPhase * tableScale;
+        const auto shiftedIndex = toInt (shiftedPosition);
+        const auto shiftedFraction = shiftedPosition - toFloat (shiftedIndex);
+
+        alignas (16) int32_t i[4], i2[4];
+        alignas (16) float f[4], f2[4];
+        (index & Int4::fill (waveMask)).store (i);
+        (shiftedIndex & Int4::fill (waveMask)).store (i2);
+        fraction.store (f);
+        shiftedFraction.store (f2);
+
+        saw = Float4::make (interpolate (saws[0], i[0], f[0]), interpolate (saws[1], i[1], f[1]),
+                            interpolate (saws[2], i[2], f[2]), interpolate (saws[3], i[3], f[3]));
+        const auto shiftedSaw = Float4::make (interpolate (saws[0], i2[0], f2[0]), interpolate (saws[1], i2[1], f2[1]),
+                                              interpolate (saws[2], i2[2], f2[2]), interpolate (saws[3], i2[3], f2[3]));
+        const auto wave = Float4::make (interpolate (waves[0], i[0], f[0]), interpolate (waves[1], i[1], f[1]),
+                                        interpolate (waves[2], i[2], f[2]), interpolate (waves[3], i[3], f[3]));
+        pwm = saw - shiftedSaw;
+
+        noiseA = noiseA ^ noiseB;
+        noiseB = noiseB + noiseA;
+        const auto noise = toFloat (noiseB, noiseScale);
+        holdCounter = holdCounter + holdStep;
+        const auto due = holdCounter >= one;
+        held = select (due, noise, held);
+        holdCounter = holdCounter - select (due, one, zero);
+
+        tri = wave * waveGain + leftInput + rightInput;
+        output = saw * sawLevel + tri * triLevel + pwm * pwmLevel + held * noiseLevel;
+
+        const auto scaled = output * quarter;
+        dsp.bus1[j] = sum (scaled * toBus1);
+        dsp.bus2[j] = sum (scaled * toBus2);
+
+        float m = masterPhase + masterIncrement;
+        const bool masterWrapped = m >= 1.0f;
+        if (masterWrapped)
+            m -= 1.0f;
+        masterPhase = m;
+        dsp.masterWrapped = masterWrapped ? -1 : 0;
+        dsp.masterSinceWrap = m / masterIncrement;
+
+        auto q = phase + increment;
+        wrapped = q >= one;
+        q = q - select (wrapped, one, zero);
+        phase = q;
+        sinceWrap = q / increment;
+
+        if (anySync)
+        {
+            phase.store (dsp.oscPhase);
+            wrapped.store (dsp.oscWrapped);
+            sinceWrap.store (dsp.oscSinceWrap);
+            applyHardSync (dsp);
+            phase = Float4::load (dsp.oscPhase);
+            wrapped = Int4::load (dsp.oscWrapped);
+            sinceWrap = Float4::load (dsp.oscSinceWrap);
+        }
+    }
+
+    dsp.masterPhase = masterPhase;
+    phase.store (dsp.oscPhase);
+    wrapped.store (dsp.oscWrapped);
+    sinceWrap.store (dsp.oscSinceWrap);
+    noiseA.store (reinterpret_cast<int32_t*> (dsp.noiseStateA));
+    noiseB.store (reinterpret_cast<int32_t*> (dsp.noiseStateB));
+    holdCounter.store (dsp.noiseHoldCounter);
+    held.store (dsp.noiseHeld);
+    saw.store (dsp.oscSawSignal);
+    tri.store (dsp.oscTriSignal);
+    pwm.store (dsp.oscPwmSignal);
+    held.store (dsp.oscNoiseSignal);
+    output.store (dsp.oscOutput);
+}
+
+template void runOscillatorLanes<simd::ScalarLanes> (DspState&, float, float, int) noexcept;
+template void runOscillatorLanes<simd::VectorLanes> (DspState&, float, float, int) noexcept;
+}
+
+//==============================================================================
 void VeltCore::initOscillators() noexcept
 {
+    velt::voice::initOscillators (dsp);
 }
 
 void VeltCore::resetOscillators() noexcept
 {
+    velt::voice::resetOscillators (dsp);
 }
 
 void VeltCore::stepOscillatorPitches() noexcept
 {
+    velt::voice::stepOscillatorPitches (dsp, pitchIncrements, oversampling);
 }
 
 void VeltCore::runOscillators (float inputLeft, float inputRight) noexcept
 {
+    // A non-finite input would reach every oscillator, even at zero gain (0 × inf).
+    const float left = std::isfinite (inputLeft) ? inputLeft : 0.0f;
+    const float right = std::isfinite (inputRight) ? inputRight : 0.0f;
+    velt::voice::runOscillatorLanes<velt::simd::VectorLanes> (dsp, left, right, oversampling);
 }
