@@ -171,11 +171,8 @@ void stepOscillatorPitches (DspState& dsp, const float* pitchIncrements, int ove
         dsp.oscNoteFraction[k] = pitch.fraction;
         dsp.oscIncrement[k] = incrementFor (pitchIncrements, pitch, oversampling);
 
-        if (rows != nullptr)
-        {
-            dsp.oscSawTable[k] = rows[pitch.index];
-            dsp.oscWave2Table[k] = rows[dsp.oscWaveform2[k] * waveNotes + pitch.index];
-        }
+        dsp.oscSawTable[k] = rows != nullptr ? rows[pitch.index] : silentWave.data();
+        dsp.oscWave2Table[k] = rows != nullptr ? rows[dsp.oscWaveform2[k] * waveNotes + pitch.index] : silentWave.data();
     }
 }
 
@@ -342,6 +339,8 @@ void VeltCore::resetOscillators() noexcept
 
 void VeltCore::stepOscillatorPitches() noexcept
 {
+    // The loader may finish after prepare and reset; the oscillators stay silent until then.
+    dsp.wavePointerTable = hasWaveTables() ? getWaveTables().getPointerTable() : nullptr;
     velt::voice::stepOscillatorPitches (dsp, pitchIncrements, oversampling);
 }
 
