@@ -1,7 +1,15 @@
-// Measures the engine's CPU time per second of audio for a scripted performance, on one thread,
-// then the effect chain (every effect on) alone on the stored core output, and core and chain together.
+// The standing benchmark of the synthesis core, and a script mode for any performance.
+//
+//   velt-bench [--headline] [--scenario <name>]... [--rate <hz>]... [--block <samples>]...
+//              [--seconds <s>] [--runs <n>] [--no-aliasing]
+//     Deterministic scenarios (idle, phrase, heavy, changing) at 44.1, 48, 96 and 192 kHz with
+//     blocks of 32, 128 and 512 samples; see bench/README.md for the columns.
+//
 //   velt-bench (--demo | --script <file>) [--rate <hz>] [--block <samples>] [--repeat <count>]
+//     The core's CPU time per second of audio for a scripted performance, on one thread, then
+//     the effect chain (every effect on) alone on the stored core output, and core and chain together.
 
+#include "bench/support/StandingBenchmark.h"
 #include "bench/support/PerformanceRenderer.h"
 #include "bench/support/ToolOptions.h"
 #include "effects/EffectChain.h"
@@ -50,7 +58,7 @@ double timeEffectsOnly (const std::vector<float>& left, const std::vector<float>
 }
 }
 
-int main (int argc, char** argv)
+int runScriptMode (int argc, char** argv)
 {
     velt::bench::ToolOptions options;
     velt::bench::Performance performance;
@@ -102,4 +110,13 @@ int main (int argc, char** argv)
 
     printLoad ("core + effects", audioSeconds, withEffectsSeconds);
     return 0;
+}
+
+int main (int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string (argv[i]) == "--demo" || std::string (argv[i]) == "--script")
+            return runScriptMode (argc, argv);
+
+    return velt::bench::runStandingBenchmark (argc, argv);
 }

@@ -1,5 +1,8 @@
 #include "bench/support/Performance.h"
 
+#include "bench/support/Scenarios.h"
+#include "engine/VeltCore.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +15,16 @@ namespace
 bool inRange (int32_t value, int32_t low, int32_t high)
 {
     return value >= low && value <= high;
+}
+
+/** A parameter's index from its number or its id; -1 when there is none. */
+int32_t parameterIndex (const std::string& name)
+{
+    for (uint32_t i = 0; i < VeltCore::getNumParameters(); ++i)
+        if (name == VeltCore::getParameterInfo (i)->id || name == std::to_string (i))
+            return static_cast<int32_t> (i);
+
+    return -1;
 }
 
 bool parseLine (std::istringstream& words, PerformanceEvent& event, bool& isEnd)
@@ -52,6 +65,15 @@ bool parseLine (std::istringstream& words, PerformanceEvent& event, bool& isEnd)
         return ! words.fail() && inRange (event.data2, 0, 127);
     }
 
+    if (kind == "param")
+    {
+        event.kind = PerformanceEvent::parameter;
+        std::string name;
+        words >> name >> event.value;
+        event.data1 = parameterIndex (name);
+        return ! words.fail() && event.data1 >= 0 && std::isfinite (event.value);
+    }
+
     if (kind == "bend")
     {
         event.kind = PerformanceEvent::pitchBend;
@@ -60,16 +82,6 @@ bool parseLine (std::istringstream& words, PerformanceEvent& event, bool& isEnd)
     }
 
     return false;
-}
-
-void appendLine (std::string& script, double seconds, const char* kind, int a, int b = -1)
-{
-    char line[64];
-    if (b < 0)
-        std::snprintf (line, sizeof (line), "%.4f %s %d\n", seconds, kind, a);
-    else
-        std::snprintf (line, sizeof (line), "%.4f %s %d %d\n", seconds, kind, a, b);
-    script += line;
 }
 }
 
@@ -124,45 +136,30 @@ bool Performance::parse (const std::string& script, double sampleRate, Performan
 
 std::string Performance::demoScript()
 {
-    std::string script = "# built-in phrase: breath swell, legato line, vibrato, bend, release\n";
-    constexpr int breath = 2;
-    constexpr int vibrato = 1;
+    // Eight seconds of the wind phrase on the default program, then the same player
+    // on a brighter, wider sound: a second saw a fifth up, resonance, exciter, enhancer.
+    constexpr double rate = 48000.0;
+    std::string script = "# built-in phrase: 14-bit breath, legato and detached notes, vibrato, scoops\n";
+    script += "# bar 1: the default program\n";
+    auto first = makeWindPhrase (rate, 8.0, 20261221u);
+    script += toScript (first, rate);
+    script.erase (script.rfind ("8.000000 end\n"));
 
-    // Breath swells in over 0.3 s, holds with a slow wave, falls away at the end.
-    for (int step = 0; step <= 400; ++step)
-    {
-        const auto seconds = step * 0.01;
-        double level = 0.0;
+    script += "# bar 2: a brighter, wider sound\n"
+              "8.000000 param Osc2Semi 7\n"
+              "8.000000 param Osc3SawLevel 6\n"
+              "8.000000 param Osc3Output1 1\n"
+              "8.000000 param Osc3Semi -12\n"
+              "8.000000 param Filter1Resonance 6\n"
+              "8.000000 param Filter1Breath 9\n"
+              "8.000000 param ExciterMix 4\n"
+              "8.000000 param EnhancerMix 5\n";
 
-        if (seconds < 0.3)
-            level = seconds / 0.3;
-        else if (seconds < 3.5)
-            level = 0.8 + 0.15 * std::sin (seconds * 3.0);
-        else
-            level = std::max (0.0, 0.8 * (1.0 - (seconds - 3.5) / 0.3));
-
-        appendLine (script, seconds, "cc", breath, static_cast<int> (std::lround (level * 127.0)));
-    }
-
-    const int notes[] = { 60, 62, 64, 67, 65, 64, 62, 60 };
-    for (int i = 0; i < 8; ++i)
-    {
-        const auto start = 0.02 + i * 0.42;
-        appendLine (script, start, "on", notes[i], 96);
-        appendLine (script, start + 0.43, "off", notes[i]);
-    }
-
-    // Vibrato on the last long note, then a small bend up and back.
-    for (int step = 0; step < 60; ++step)
-    {
-        const auto seconds = 2.6 + step * 0.01;
-        appendLine (script, seconds, "cc", vibrato, static_cast<int> (std::lround (64.0 + 40.0 * std::sin (step * 0.6))));
-    }
-
-    for (int step = 0; step <= 20; ++step)
-        appendLine (script, 3.2 + step * 0.01, "bend", static_cast<int> (std::lround (2048.0 * std::sin (step * 0.157))));
-
-    script += "4.5000 end\n";
+    Performance second = makeWindPhrase (rate, 8.0, 7u);
+    for (auto& event : second.events)
+        event.sample += static_cast<int64_t> (8.2 * rate);
+    second.lengthSamples += static_cast<int64_t> (8.2 * rate + 1.0 * rate);
+    script += toScript (second, rate);
     return script;
 }
 }

@@ -14,13 +14,15 @@ struct PerformanceEvent
         noteOn,
         noteOff,
         controller,
-        pitchBend
+        pitchBend,
+        parameter
     };
 
     int64_t sample = 0;
     Kind kind = noteOn;
-    int32_t data1 = 0; // note or controller number (96 is channel pressure)
+    int32_t data1 = 0; // note, controller number (96 is channel pressure) or parameter index
     int32_t data2 = 0; // velocity, controller value or bend -8192..8191
+    float value = 0.0f; // parameter value, raw (in the parameter's range)
 };
 
 /** A scripted MIDI performance: events in time order and a total length.
@@ -31,6 +33,7 @@ struct PerformanceEvent
         <time> cc <number 0..95> <value>
         <time> pressure <value>
         <time> bend <-8192..8191>
+        <time> param <index 0..199 or id> <value>   (a program value, clamped to its range)
         <time> end
     Without an "end" line the performance lasts two seconds past its last event.
 */

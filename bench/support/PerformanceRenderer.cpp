@@ -1,5 +1,7 @@
 #include "bench/support/PerformanceRenderer.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 
 namespace velt::bench
@@ -15,6 +17,7 @@ PerformanceRenderer::PerformanceRenderer (VeltCore& coreToPlay, int samplesPerBl
 void PerformanceRenderer::prepareCore (VeltCore& core, double sampleRate)
 {
     core.init();
+    core.acquireWaveTables (44100.0);
     core.prepare (sampleRate);
 }
 
@@ -24,23 +27,35 @@ void PerformanceRenderer::render (const Performance& performance, std::vector<fl
     const auto length = static_cast<size_t> (std::max<int64_t> (performance.lengthSamples, 0));
     left.assign (length, 0.0f);
     right.assign (length, 0.0f);
+    start (performance);
 
-    auto next = performance.events.begin();
-    const float* inputs[] = { silentLeft.data(), silentRight.data() };
-
-    for (size_t start = 0; start < length; start += static_cast<size_t> (blockSize))
+    for (size_t first = 0; first < length; first += static_cast<size_t> (blockSize))
     {
-        const auto count = std::min (static_cast<size_t> (blockSize), length - start);
-
-        for (; next != performance.events.end() && next->sample < static_cast<int64_t> (start + count); ++next)
-            queue (*next, static_cast<uint32_t> (std::max<int64_t> (next->sample - static_cast<int64_t> (start), 0)));
-
-        float* outputs[] = { left.data() + start, right.data() + start };
-        core.render (inputs, outputs, static_cast<int> (count));
+        const auto count = static_cast<int> (std::min (static_cast<size_t> (blockSize), length - first));
+        renderBlock (static_cast<int64_t> (first), count, left.data() + first, right.data() + first);
 
         if (afterBlock)
-            afterBlock (outputs[0], outputs[1], static_cast<int> (count));
+            afterBlock (left.data() + first, right.data() + first, count);
     }
+}
+
+void PerformanceRenderer::start (const Performance& performance)
+{
+    playing = &performance;
+    nextEvent = 0;
+}
+
+void PerformanceRenderer::renderBlock (int64_t first, int count, float* left, float* right)
+{
+    const auto& events = playing->events;
+
+    for (; nextEvent < events.size() && events[nextEvent].sample < first + count; ++nextEvent)
+        queue (events[nextEvent], static_cast<uint32_t> (std::max<int64_t> (events[nextEvent].sample - first, 0)));
+
+    const float* inputs[] = { silentLeft.data(), silentRight.data() };
+    float* outputs[] = { left, right };
+    const juce::ScopedNoDenormals noDenormals;
+    core.render (inputs, outputs, count);
 }
 
 void PerformanceRenderer::queue (const PerformanceEvent& event, uint32_t offset)
@@ -58,6 +73,9 @@ void PerformanceRenderer::queue (const PerformanceEvent& event, uint32_t offset)
             break;
         case PerformanceEvent::pitchBend:
             core.handlePitchBend (event.data2, offset);
+            break;
+        case PerformanceEvent::parameter:
+            core.setParameter (static_cast<uint32_t> (event.data1), 0, event.value);
             break;
     }
 }

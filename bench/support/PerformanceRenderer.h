@@ -16,7 +16,8 @@ class PerformanceRenderer
 public:
     PerformanceRenderer (VeltCore& core, int blockSize);
 
-    /** Initialises and prepares a core for offline rendering. */
+    /** Initialises and prepares a core for offline rendering, with the shared wave
+        tables built (or loaded from the cache) at 44100 Hz as the application does. */
     static void prepareCore (VeltCore& core, double sampleRate);
 
     /** Called with each rendered block, to process it in place. */
@@ -28,11 +29,19 @@ public:
     void render (const Performance& performance, std::vector<float>& left, std::vector<float>& right,
                  const BlockProcessor& afterBlock = {});
 
+    /** Block by block: start sets the performance and its first event, renderBlock
+        queues the events due before start + count and renders that block.
+    */
+    void start (const Performance& performance);
+    void renderBlock (int64_t start, int count, float* left, float* right);
+
 private:
     void queue (const PerformanceEvent& event, uint32_t offset);
 
     VeltCore& core;
     const int blockSize;
+    const Performance* playing = nullptr;
+    size_t nextEvent = 0;
     std::vector<float> silentLeft, silentRight;
 };
 }
