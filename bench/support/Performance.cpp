@@ -156,9 +156,10 @@ std::string Performance::demoScript()
               "8.000000 param EnhancerMix 5\n";
 
     Performance second = makeWindPhrase (rate, 8.0, 7u);
+    const auto offset = std::llround (8.2 * rate);
     for (auto& event : second.events)
-        event.sample += static_cast<int64_t> (8.2 * rate);
-    second.lengthSamples += static_cast<int64_t> (8.2 * rate + 1.0 * rate);
+        event.sample += offset;
+    second.lengthSamples += offset + std::llround (1.0 * rate);
     script += toScript (second, rate);
     return script;
 }

@@ -43,10 +43,25 @@ TEST (Performance, ScriptLinesBecomeEventsAtExactSamplesInTimeOrder)
     EXPECT_EQ (e[4].sample, 24000);
 }
 
+TEST (Performance, ParameterLinesNameTheParameterByIdOrIndex)
+{
+    Performance performance;
+    std::string error;
+    ASSERT_TRUE (Performance::parse ("0.5 param Filter1Frequency 3.5\n0.5 param 129 7\n", 48000.0, performance, error)) << error;
+    ASSERT_EQ (performance.events.size(), 2u);
+    EXPECT_EQ (performance.events[0].kind, PerformanceEvent::parameter);
+    EXPECT_EQ (performance.events[0].data1, 37);
+    EXPECT_EQ (performance.events[0].value, 3.5f);
+    EXPECT_EQ (performance.events[0].sample, 24000);
+    EXPECT_EQ (performance.events[1].data1, 129);
+    EXPECT_EQ (performance.events[1].value, 7.0f);
+}
+
 TEST (Performance, BadLinesAreRejectedWithTheirNumber)
 {
     for (const char* line : { "0 on 128 1", "0 on 60 0", "0 cc 96 1", "0 bend 8192", "-1 off 60", "x off 60",
-                              "0 hum 1", "0 off 60 extra", "nan off 60" })
+                              "0 hum 1", "0 off 60 extra", "nan off 60",
+                              "0 param Nothing 1", "0 param 200 1", "0 param Filter1Frequency" })
     {
         Performance performance;
         std::string error;
@@ -60,7 +75,7 @@ TEST (Performance, TheDemoParsesAndEndsWithEveryNoteReleased)
     Performance performance;
     std::string error;
     ASSERT_TRUE (Performance::parse (Performance::demoScript(), 48000.0, performance, error)) << error;
-    EXPECT_EQ (performance.lengthSamples, 4.5 * 48000);
+    EXPECT_EQ (performance.lengthSamples, 17.2 * 48000);
 
     int held = 0;
     for (const auto& event : performance.events)
