@@ -1,5 +1,8 @@
 #include "engine/WaveTables.h"
+#include "engine/WaveCache.h"
 #include "tests/engine/WaveTableTestSupport.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/waves/SharedWaveCache.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +52,26 @@ TEST (HarmonicCountsAt44100, MatchTheNotesFundamentals)
     EXPECT_EQ ((uint64_t) tables.getBufferFloats() * sizeof (float), 201097216u);
 }
 
-/* One full set at 44.1 kHz, built once per test process and shared by the tests below. */
+/* One full set at 44.1 kHz for the tests below. It is generated once per executable build
+   (linkSharedWaveCache) and read from that cache by every test process; the cache tests
+   show that a loaded set is bit-identical to a generated one. */
+void loadFullRateTables (WaveTables& tables)
+{
+    velt::test::TemporaryHome home;
+    velt::test::linkSharedWaveCache (home.getFolder());
+
+    tables.computeHarmonicCounts (44100.0);
+    tables.allocateWaveTables();
+
+    if (! WaveCache::loadWave (tables))
+        velt::test::generateAll (tables, 44100.0);
+}
+
 const WaveTables& fullRateTables()
 {
     static WaveTables tables;
-    static const bool built = (velt::test::generateAll (tables, 44100.0), true);
-    (void) built;
+    static const bool loaded = (loadFullRateTables (tables), true);
+    (void) loaded;
     return tables;
 }
 
