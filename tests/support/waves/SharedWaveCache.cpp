@@ -16,7 +16,9 @@ namespace
 juce::File sharedFolder()
 {
     const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    const auto prefix = "velt-waves-" + juce::String ((int) getuid()) + "-" + executable.getFileName() + "-";
+    // One folder per executable path (build folders never share) and build (modification time).
+    const auto prefix = "velt-waves-" + juce::String ((int) getuid()) + "-" + executable.getFileName() + "-"
+                        + juce::String::toHexString (executable.getFullPathName().hashCode64()) + "-";
     const auto key = juce::String (executable.getLastModificationTime().toMilliseconds());
     const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
 
