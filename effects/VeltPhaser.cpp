@@ -32,7 +32,7 @@ float VeltPhaser::Channel::runStages (float input, float a) noexcept
 
     for (size_t stage = 1; stage < allPass.size(); ++stage)
     {
-        const auto y = a * allPass[stage] - a * u + allPass[stage - 1];
+        const auto y = (a * allPass[stage] + allPass[stage - 1]) - a * u;   // the input-independent part first: a shorter dependency chain
         allPass[stage - 1] = u;
         u = y;
     }
