@@ -2,7 +2,8 @@
 //
 //   velt-bench [--headline] [--scenario <name>]... [--rate <hz>]... [--block <samples>]...
 //              [--seconds <s>] [--runs <n>] [--no-aliasing]
-//     Deterministic scenarios (idle, phrase, heavy, changing) at 44.1, 48, 96 and 192 kHz with
+//     Deterministic scenarios (idle, phrase, heavy, changing; fx-only, the effect chain on the stored
+//     phrase output, and phrase+fx, core and chain together) at 44.1, 48, 96 and 192 kHz with
 //     blocks of 32, 128 and 512 samples; see bench/README.md for the columns.
 //
 //   velt-bench (--demo | --script <file>) [--rate <hz>] [--block <samples>] [--repeat <count>]

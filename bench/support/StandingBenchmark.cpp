@@ -2,6 +2,7 @@
 
 #include "bench/support/PerformanceRenderer.h"
 #include "bench/support/Scenarios.h"
+#include "effects/EffectChain.h"
 
 #include <algorithm>
 #include <atomic>
@@ -72,14 +73,14 @@ bool parseOptions (int argc, char** argv, Options& options, std::string& error)
     }
 
     if (options.scenarios.empty())
-        options.scenarios = { "idle", "phrase", "heavy", "changing" };
+        options.scenarios = { "idle", "phrase", "heavy", "changing", "fx-only", "phrase+fx" };
     if (options.rates.empty())
         options.rates = { 44100.0, 48000.0, 96000.0, 192000.0 };
     if (options.blocks.empty())
         options.blocks = { 32, 128, 512 };
 
     for (const auto& name : options.scenarios)
-        if (name != "idle" && name != "phrase" && name != "heavy" && name != "changing")
+        if (name != "idle" && name != "phrase" && name != "heavy" && name != "changing" && name != "fx-only" && name != "phrase+fx")
             error = "unknown scenario: " + name;
     for (const double rate : options.rates)
         if (! (rate >= 8000.0 && rate <= 384000.0))
@@ -209,9 +210,22 @@ CaseResult runCase (const std::string& scenario, double rate, int block, double 
     if (scenario == "changing")
         changer = std::make_unique<ChangingThread> (*core, rate);
 
+    // fx-only times the effect chain (every effect on) alone on the stored core output of the
+    // phrase; phrase+fx times the core and the chain together, block by block.
+    const bool effectsOnly = scenario == "fx-only";
+    std::unique_ptr<EffectChain> chain;
+    if (effectsOnly || scenario == "phrase+fx")
+    {
+        chain = std::make_unique<EffectChain>();
+        chain->prepare (rate);
+    }
+
     CaseResult result;
     result.blockMicroseconds.reserve (length / static_cast<size_t> (block) + 1);
-    renderer.start (performance);
+    if (effectsOnly)
+        renderer.render (performance, left, right);
+    else
+        renderer.start (performance);
 
     const auto cpuStart = threadCpuSeconds();
     for (size_t first = 0; first < length; first += static_cast<size_t> (block))
@@ -221,7 +235,10 @@ CaseResult runCase (const std::string& scenario, double rate, int block, double 
             changer->changeUntil (static_cast<int64_t> (first) + count);
 
         const auto wallStart = std::chrono::steady_clock::now();
-        renderer.renderBlock (static_cast<int64_t> (first), count, left.data() + first, right.data() + first);
+        if (! effectsOnly)
+            renderer.renderBlock (static_cast<int64_t> (first), count, left.data() + first, right.data() + first);
+        if (chain != nullptr)
+            chain->process (left.data() + first, right.data() + first, count);
         const auto wallEnd = std::chrono::steady_clock::now();
         result.blockMicroseconds.push_back (std::chrono::duration<double, std::micro> (wallEnd - wallStart).count());
     }
@@ -335,7 +352,7 @@ int runStandingBenchmark (int argc, char** argv)
     if (! parseOptions (argc, argv, options, error))
     {
         std::fprintf (stderr, "velt-bench: %s\n"
-                              "usage: velt-bench [--headline] [--scenario idle|phrase|heavy|changing]... [--rate <hz>]...\n"
+                              "usage: velt-bench [--headline] [--scenario idle|phrase|heavy|changing|fx-only|phrase+fx]... [--rate <hz>]...\n"
                               "                  [--block <samples>]... [--seconds <s>] [--runs <n>] [--no-aliasing]\n"
                               "       velt-bench (--demo | --script <file>) [--rate <hz>] [--block <samples>] [--repeat <count>]\n",
                       error.c_str());
