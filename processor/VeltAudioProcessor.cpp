@@ -5,6 +5,9 @@
 #include "engine/LoadingThread.h"
 #include "processor/ProcessorSettings.h"
 #include "processor/ProgramChangeRelay.h"
+#include "programs/ProgramBank.h"
+#include "programs/ProgramCompleter.h"
+#include "programs/ProgramTree.h"
 
 VeltAudioProcessor::VeltAudioProcessor()
 {
@@ -62,28 +65,14 @@ juce::AudioProcessorEditor* VeltAudioProcessor::createEditor()
 //==============================================================================
 const juce::String VeltAudioProcessor::getProgramName (int index)
 {
-    if (programBank == nullptr)
-        return {};
-
-    if (auto* entry = programBank->getChildElement (index))
-        if (auto* current = entry->getChildByName ("CurrentProgram"))
-            if (auto* program = current->getChildByName ("VELTProgram"))
-                if (auto* name = program->getChildByName ("Name"))
-                    return name->getAllSubText();
-
-    return {};
+    return ProgramTree::getProgramName (getBankProgram (index));
 }
 
 void VeltAudioProcessor::changeProgramName (int index, const juce::String& newName)
 {
-    if (programBank != nullptr && juce::isPositiveAndBelow (index, getNumPrograms()))
-        if (auto* current = programBank->getChildElement (index)->getChildByName ("CurrentProgram"))
-            if (auto* program = current->getChildByName ("VELTProgram"))
-                if (auto* name = program->getChildByName ("Name"))
-                {
-                    name->deleteAllChildElements();
-                    name->addTextElement (newName);
-                }
+    if (auto* entry = bank != nullptr ? bank->getProgram (index) : nullptr)
+        if (auto* name = ProgramTree::findChild (ProgramTree::getVeltProgram (entry), "Name"))
+            ProgramTree::replaceText (*name, newName);
 
     if (! previewing && index == getCurrentProgram())
     {
@@ -98,7 +87,7 @@ void VeltAudioProcessor::changeProgramName (int index, const juce::String& newNa
 
 int VeltAudioProcessor::getNumPrograms()
 {
-    return programBank != nullptr ? programBank->getNumChildElements() : 0;
+    return bank != nullptr ? bank->getNumPrograms() : 0;
 }
 
 //==============================================================================

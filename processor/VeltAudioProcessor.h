@@ -13,6 +13,8 @@
 class EffectChain;
 class LoadingThread;
 class OrvofxCore;
+class ProgramBank;
+class ProgramCompleter;
 class ProcessorSettings;
 class ProgramChangeRelay;
 class VeltAudioProcessorEditor;
@@ -133,19 +135,74 @@ public:
 
     //==============================================================================
     // Current program, audition and bank.
-    void selectUserPreset (int index);
+    std::unique_ptr<juce::XmlElement> createCurrentProgramXml() const;
+    void applyProgramXml (const juce::XmlElement& tree, bool notify);
+    void applyFxProgramXml (const juce::XmlElement& entry);
+    void syncHostParameters();
+    static juce::String getChildElementText (const juce::XmlElement* parent, const juce::String& tag);
+
+    static juce::String computePatchMD5 (juce::XmlElement* tree);
+    static juce::String hashProgramTree (const juce::XmlElement* tree);
+    static juce::String getPatchMD5 (const juce::XmlElement* tree);
+
+    void beginPreview();
+    /** Loads bank slot index (or user preset index) into the engine without telling the host;
+        an index that names no program is ignored. */
+    void previewProgram (int index, bool fromUserPresets);
+    void endPreview (bool restore);
+    bool isPreviewing() const noexcept { return previewing; }
+    bool updateModifiedState();
+    juce::String getCurrentProgramName() const;
+    void setCurrentProgramName (const juce::String& name);
+    static juce::String getProgramField (const juce::XmlElement* tree, const juce::String& field);
+    bool isCurrentProgramUnchanged() const;
+
     void setProgramComment (const juce::String& text);
     juce::String getProgramComment() const;
     void setProgramAuthor (const juce::String& text);
 
-    juce::String getCurrentProgramName() const;
-    void setCurrentProgramName (const juce::String& name);
-    bool updateModifiedState();
-
-    std::unique_ptr<juce::XmlElement> createCurrentProgramXml() const;
-    void applyProgramXml (const juce::XmlElement& tree, bool notify);
-    void loadUserPresets();
     void loadPresetBank (bool force);
+    void savePresetBank();
+    void createDefaultBank();
+    void upgradePresetBank();
+    void completeProgramTree (juce::XmlElement& tree) const;
+    void completeCoreParameters (juce::XmlElement& parameters) const;
+    void completeFxEntry (juce::XmlElement& entry) const;
+    /** Overwrites slot index with the current program and saves; false when index is no slot. */
+    bool storeCurrentProgram (int index);
+    /** Moves rows as a block to insertIndex; the current program keeps its row. */
+    juce::SparseSet<int> moveBankPrograms (const juce::SparseSet<int>& rows, int insertIndex);
+    const juce::XmlElement* getBankProgram (int index) const;
+    juce::String getBankProgramComment (int index) const;
+    juce::String getBankProgramAuthor (int index) const;
+    juce::URL getPresetBankUrl() const;
+
+    void loadUserPresets();
+    int getNumUserPresets() const;
+    const juce::XmlElement* getUserPreset (int index) const;
+    juce::String getUserPresetName (int index) const;
+    void selectUserPreset (int index);
+    void openProgramFileChooser();
+    /** Loads a program file into the engine; false when it is no program file. */
+    bool loadProgramFile (const juce::String& path);
+
+    /** The user-interface values of a restored host state, delivered on the message thread. */
+    struct RestoredState
+    {
+        bool hasKnobMode = false, hasMobileEditor = false, hasMobileEditorSize = false, hasDesktopEditorSize = false, hasEditorSize = false;
+        int knobMode = 0;
+        bool mobileEditor = false;
+        int mobileEditorSize = 1, desktopEditorSize = 5, editorWidth = -1, editorHeight = -1;
+        juce::Array<int> bypassIndices;
+        juce::Array<bool> bypassValues;
+
+        bool needsDelivery() const noexcept
+        {
+            return hasKnobMode || hasMobileEditor || hasMobileEditorSize || hasDesktopEditorSize || hasEditorSize || ! bypassIndices.isEmpty();
+        }
+    };
+
+    void deliverRestoredState (const RestoredState& restored);
 
     //==============================================================================
     // User-interface values kept by the processor and saved in the host state.
@@ -212,7 +269,8 @@ private:
 
     std::unique_ptr<juce::XmlElement> factoryBank;
     std::unique_ptr<juce::XmlElement> userPresets;
-    std::unique_ptr<juce::XmlElement> programBank;
+    std::unique_ptr<ProgramCompleter> completer;
+    std::unique_ptr<ProgramBank> bank;
     std::array<std::unique_ptr<juce::XmlElement>, numEffects> defaultFxPrograms;
     int currentProgramIndex = 0;
     bool modified = false;
@@ -222,7 +280,6 @@ private:
     std::vector<float> parameterSnapshot;
     std::vector<bool> parameterChanged;
     juce::String rememberedProgramName;
-    juce::Time bankFileTime;
     std::vector<float> scratchBuffer;
     std::unique_ptr<juce::XmlElement> previewStash;
     bool previewing = false;

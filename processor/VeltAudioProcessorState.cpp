@@ -1,12 +1,168 @@
 #include "processor/VeltAudioProcessor.h"
 
-// Host state. Minimal bodies until the program library provides the program tree.
+#include "editor/VeltAudioProcessorEditor.h"
+#include "effects/EffectChain.h"
+#include "processor/RestoredStateMessage.h"
+#include "programs/ProgramTree.h"
+#include "programs/SafeXml.h"
+
+namespace
+{
+    const char* const bypassTags[] = { "FxBypassPhaser", "FxBypassChorus", "FxBypassDelay1", "FxBypassDelay2", "FxBypassReverb" };
+
+    void addValue (juce::XmlElement& root, const char* tag, const juce::String& text)
+    {
+        ProgramTree::addTextChild (root, tag, text);
+    }
+
+    // The host state is JUCE's binary XML form: magic, length, text, NUL. It is parsed
+    // here rather than with getXmlFromBinary so that its XML goes through the DOCTYPE check.
+    std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int size)
+    {
+        constexpr juce::uint32 magic = 0x21324356;
+
+        if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+            return nullptr;
+
+        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+        if (length <= 0)
+            return nullptr;
+
+        const auto* text = static_cast<const char*> (data) + 8;
+        return SafeXml::parse (juce::String::fromUTF8 (text, juce::jmin (size - 8, length)));
+    }
+}
 
 void VeltAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    destination.reset();
+    auto tree = previewing && previewStash != nullptr ? std::make_unique<juce::XmlElement> (*previewStash)
+                                                      : createCurrentProgramXml();
+
+    auto& root = *tree;
+    addValue (root, "ProgramIndex", juce::String (getCurrentProgram()));
+    addValue (root, "Tuning", juce::String (core->getA4Frequency()));
+    addValue (root, "MidiProgramChangeFilter", getMidiProgramChangeFilter() ? "1" : "0");
+    addValue (root, "MobileEditor", mobileEditor ? "1" : "0");
+    addValue (root, "MobileEditorSize", juce::String (mobileEditorSize));
+    addValue (root, "DesktopEditorSize", juce::String (desktopEditorSize));
+    addValue (root, "EditorWidth", juce::String (editorWidth));
+    addValue (root, "EditorHeight", juce::String (editorHeight));
+    addValue (root, "KnobMode", juce::String (knobMode));
+    addValue (root, "BackgroundAudio", backgroundAudio ? "1" : "0");
+    addValue (root, "BreathCC", juce::String (core->getBreathController()));
+    addValue (root, "VibratoCC", juce::String (core->getVibratoController()));
+    addValue (root, "GlideCC", juce::String (core->getGlideController()));
+
+    for (int e = 0; e < numEffects; ++e)
+        addValue (root, bypassTags[e], getFxBypass (e) ? "1" : "0");
+
+    copyXmlToBinary (root, destination);
 }
 
-void VeltAudioProcessor::setStateInformation (const void*, int)
+void VeltAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const auto tree = parseStateBlob (data, sizeInBytes);
+
+    if (tree == nullptr)
+        return;
+
+    RestoredState restored;
+    restored.knobMode = knobMode;
+    restored.mobileEditor = mobileEditor;
+    restored.mobileEditorSize = mobileEditorSize;
+    restored.desktopEditorSize = desktopEditorSize;
+
+    const auto text = [&tree] (const char* tag) { return getChildElementText (tree.get(), tag); };
+    const auto integer = [&text] (const char* tag) { return text (tag).getIntValue(); };
+
+    if (text ("ProgramIndex").isNotEmpty())
+    {
+        const auto index = integer ("ProgramIndex");
+
+        if (juce::isPositiveAndBelow (index, getNumPrograms()))
+            setCurrentProgram (index);
+    }
+
+    if (text ("KnobMode").isNotEmpty())
+    {
+        const auto mode = integer ("KnobMode");
+        knobMode = mode == 0 || mode == 1 ? mode : 0;
+        restored.knobMode = knobMode;
+        restored.hasKnobMode = true;
+    }
+
+    if (text ("BreathCC").isNotEmpty())  core->setBreathController (integer ("BreathCC"));
+    if (text ("VibratoCC").isNotEmpty()) core->setVibratoController (integer ("VibratoCC"));
+    if (text ("GlideCC").isNotEmpty())   core->setGlideController (integer ("GlideCC"));
+    if (text ("BackgroundAudio").isNotEmpty()) backgroundAudio = integer ("BackgroundAudio") != 0;
+    if (text ("Tuning").isNotEmpty()) core->setTuning (text ("Tuning").getDoubleValue());
+    if (text ("MidiProgramChangeFilter").isNotEmpty()) setMidiProgramChangeFilter (integer ("MidiProgramChangeFilter") != 0);
+
+    if (text ("MobileEditor").isNotEmpty())
+    {
+        mobileEditor = integer ("MobileEditor") != 0;
+        restored.mobileEditor = mobileEditor;
+        restored.hasMobileEditor = true;
+    }
+
+    if (text ("MobileEditorSize").isNotEmpty())
+    {
+        mobileEditorSize = juce::jlimit (1, 2, integer ("MobileEditorSize"));
+        restored.mobileEditorSize = mobileEditorSize;
+        restored.hasMobileEditorSize = true;
+    }
+
+    if (text ("DesktopEditorSize").isNotEmpty())
+    {
+        desktopEditorSize = juce::jlimit (1, 5, integer ("DesktopEditorSize"));
+        restored.desktopEditorSize = desktopEditorSize;
+        restored.hasDesktopEditorSize = true;
+    }
+
+    if (text ("EditorWidth").isNotEmpty())  editorWidth = integer ("EditorWidth");
+    if (text ("EditorHeight").isNotEmpty()) editorHeight = integer ("EditorHeight");
+
+    for (int e = 0; e < numEffects; ++e)
+    {
+        if (text (bypassTags[e]).isEmpty())
+            continue;
+
+        const auto bypassed = integer (bypassTags[e]) != 0;
+        effects->setBypassed (e, bypassed);
+        restored.bypassIndices.add (e);
+        restored.bypassValues.add (bypassed);
+    }
+
+    applyProgramXml (*tree, true);
+    updateModifiedState();
+
+    restored.hasEditorSize = editorWidth >= 1 && editorHeight >= 1;
+    restored.editorWidth = editorWidth;
+    restored.editorHeight = editorHeight;
+
+    if (restored.needsDelivery())
+        (new RestoredStateMessage (*this, restored))->post();
+}
+
+void VeltAudioProcessor::deliverRestoredState (const RestoredState& restored)
+{
+    if (restored.hasKnobMode)
+        setKnobMode (restored.knobMode);
+
+    if (restored.hasMobileEditor)
+        setMobileEditor (restored.mobileEditor);
+
+    if (restored.hasMobileEditorSize)
+        setMobileEditorSize (restored.mobileEditorSize);
+
+    if (restored.hasDesktopEditorSize)
+        setDesktopEditorSize (restored.desktopEditorSize);
+
+    for (int i = 0; i < restored.bypassIndices.size(); ++i)
+        setFxBypass (restored.bypassIndices[i], restored.bypassValues[i]);
+
+    if (restored.hasEditorSize)
+        if (auto* editor = getVeltEditor())
+            editor->requestSize (restored.editorWidth, restored.editorHeight);
 }

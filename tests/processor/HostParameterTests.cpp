@@ -195,9 +195,10 @@ TEST (HostParameters, ChangesReachTheCoreAndTheEffects)
     EXPECT_FLOAT_EQ (p.getEffect (2).getParameter (3), 10005.0f);
     EXPECT_FLOAT_EQ (p.getEffect (3).getParameter (3), 20000.0f);
 
+    const auto firstDelayBypass = p.getEffect (2).getParameter (0);
     p.setHostParameterValue (216, 1.0f);
     EXPECT_EQ (p.getEffect (3).getParameter (0), 1.0f);
-    EXPECT_EQ (p.getEffect (2).getParameter (0), 0.0f);
+    EXPECT_EQ (p.getEffect (2).getParameter (0), firstDelayBypass);
 
     p.setHostParameterValue (226, 4.0f);
     EXPECT_FLOAT_EQ (p.getEffect (4).getParameter (4), 4.0f);
