@@ -472,4 +472,30 @@ TEST_F (ParameterDispatch, EqualiserGainsAtDcAndNyquist)
     EXPECT_EQ (s.eqLowB0, 1.0f);
     EXPECT_EQ (s.eqLowB1, -s.eqLowA1);
 }
+
+//==============================================================================
+// Re-applying every parameter
+
+TEST (ParameterReapplication, AResetFadesTheMasterLevelIn)
+{
+    velt::test::CoreHarness h (rate);
+    const auto& s = h.state();
+    const float step = 1.0f / static_cast<float> (0.05 * rate);
+
+    // A reset re-applies every parameter: the master level restarts at 0 and ramps to its value.
+    h.core->reset();
+    EXPECT_EQ (s.masterLevel, 0.0f);
+    h.core->pushNote (0, 0, 60, 100);
+    float previous = 0.0f;
+
+    for (int block = 0; block < 50; ++block)
+    {
+        h.render (64);
+        EXPECT_LE (s.masterLevel - previous, 64.0f * step * 1.001f) << "block " << block;
+        EXPECT_GE (s.masterLevel, previous);
+        previous = s.masterLevel;
+    }
+
+    EXPECT_FLOAT_EQ (s.masterLevel, 1.0f);
+}
 }
