@@ -75,7 +75,7 @@ TEST (EngineFuzz, RandomTextsValuesAndMidiNeverBreakTheRender)
         EngineFuzz fuzz (static_cast<uint32_t> (rate));
         velt::test::CoreHarness h (rate);
 
-        for (int step = 0; step < 600; ++step)
+        for (int step = 0; step < 1500; ++step)
         {
             switch (fuzz.pick (6))
             {
