@@ -72,8 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     constexpr int maxBlock = 512;
     static const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
 
+    // One core holds the shared wave tables for the whole run, so that each input's
+    // fresh core takes its share without building them again.
+    static VeltCore holder;
+    static const bool tablesReady = holder.acquireWaveTables (44100.0);
+
     Script script (data, size);
     VeltCore core;
+    if (tablesReady)
+        core.acquireWaveTables (44100.0);
     core.init();
     core.prepare (rates[script.byte() % 4]);
 

@@ -18,4 +18,9 @@ cmake --build "$build" --target velt-core-fuzzer --parallel "${VELT_FUZZ_JOBS:-6
 
 corpus="$build/corpus/velt-core"
 mkdir -p "$corpus"
-"$build/fuzz/velt-core-fuzzer" "$corpus" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048
+
+# The wave tables' cache file goes to a throw-away home.
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+HOME="$home" "$build/fuzz/velt-core-fuzzer" "$corpus" -max_total_time="$seconds" -max_len=4096 -len_control=20 \
+    -timeout=10 -rss_limit_mb=4096

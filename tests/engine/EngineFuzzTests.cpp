@@ -1,4 +1,6 @@
 #include "tests/engine/CoreHarness.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/waves/SharedWaveCache.h"
 
 #include <gtest/gtest.h>
 
@@ -69,11 +71,16 @@ private:
 
 TEST (EngineFuzz, RandomTextsValuesAndMidiNeverBreakTheRender)
 {
+    // Real wave tables, so that every waveform and the oscillators' table reads take part.
+    velt::test::TemporaryHome home;
+    velt::test::linkSharedWaveCache (home.getFolder());
+
     for (const double rate : { 44100.0, 96000.0, 192000.0 })
     {
         SCOPED_TRACE (rate);
         EngineFuzz fuzz (static_cast<uint32_t> (rate));
         velt::test::CoreHarness h (rate);
+        ASSERT_TRUE (h.core->acquireWaveTables (44100.0));
 
         for (int step = 0; step < 1500; ++step)
         {
