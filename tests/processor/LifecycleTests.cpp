@@ -65,7 +65,10 @@ TEST (ProcessorLifecycle, RecreatedInOneProcessStartsAfresh)
     ProcessorHarness processor;
     processor->setKnobMode (0);
     processor->setFxBypass (4, true);
+    processor->setUserName ("Kai");
     processor.recreate();
+
+    EXPECT_EQ (processor->getUserName(), "Kai") << "the settings file is read again";
 
     EXPECT_EQ (processor->getNumPrograms(), 128);
     EXPECT_EQ (processor->getCurrentProgram(), 0);
