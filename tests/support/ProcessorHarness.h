@@ -62,6 +62,11 @@ struct BlockRenderer
                                             int blockSize, const juce::MidiBuffer& midi = {});
 
     static float rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int end);
+
+    /** The frequency between minHz and maxHz whose period best matches the signal in
+        [start, end) by normalised autocorrelation. */
+    static double estimateFrequency (const juce::AudioBuffer<float>& buffer, int channel, int start, int end,
+                                     double sampleRate, double minHz, double maxHz);
     static bool isFiniteAndWithinUnit (const juce::AudioBuffer<float>& buffer);
 };
 
@@ -164,6 +169,38 @@ inline juce::AudioBuffer<float> BlockRenderer::render (VeltAudioProcessor& proce
 inline float BlockRenderer::rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
 {
     return buffer.getRMSLevel (channel, start, end - start);
+}
+
+inline double BlockRenderer::estimateFrequency (const juce::AudioBuffer<float>& buffer, int channel, int start,
+                                                int end, double sampleRate, double minHz, double maxHz)
+{
+    const auto* x = buffer.getReadPointer (channel);
+    const auto longestLag = (int) std::ceil (sampleRate / minHz);
+    const auto count = end - start - longestLag;
+    auto bestLag = longestLag;
+    auto bestCorrelation = -2.0;
+
+    for (auto lag = (int) std::floor (sampleRate / maxHz); lag <= longestLag; ++lag)
+    {
+        double sum = 0.0, energyA = 0.0, energyB = 0.0;
+
+        for (int i = start; i < start + count; ++i)
+        {
+            sum += (double) x[i] * x[i + lag];
+            energyA += (double) x[i] * x[i];
+            energyB += (double) x[i + lag] * x[i + lag];
+        }
+
+        const auto correlation = sum / std::sqrt (energyA * energyB + 1.0e-30);
+
+        if (correlation > bestCorrelation)
+        {
+            bestCorrelation = correlation;
+            bestLag = lag;
+        }
+    }
+
+    return sampleRate / bestLag;
 }
 
 inline bool BlockRenderer::isFiniteAndWithinUnit (const juce::AudioBuffer<float>& buffer)
