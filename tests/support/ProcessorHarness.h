@@ -1,8 +1,8 @@
 #pragma once
 
 #include "processor/VeltAudioProcessor.h"
-#include "tests/support/SharedWaveCache.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/waves/SharedWaveCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +13,7 @@
 namespace velt::test
 {
 /** A processor in a temporary HOME with JUCE's message loop, tables loaded and
-    prepared for playback. Share the wave cache across test processes. */
+    prepared for playback; the wave cache is shared by the test processes. */
 class ProcessorHarness
 {
 public:
@@ -77,7 +77,7 @@ inline ProcessorHarness::ProcessorHarness (Options optionsToUse)
     : options (optionsToUse)
 {
     if (options.seedWaveCache)
-        SharedWaveCache::seedInto (home.getFolder());
+        linkSharedWaveCache (home.getFolder());
 
     create();
 }
@@ -110,17 +110,12 @@ inline bool ProcessorHarness::waitForTables()
     while (processor->isLoadingWaveTables() && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (5);
 
-    if (processor->isLoadingWaveTables())
-        return false;
-
-    SharedWaveCache::publishFrom (home.getFolder());
-    return true;
+    return ! processor->isLoadingWaveTables();
 }
 
 inline void ProcessorHarness::destroy()
 {
     processor.reset();
-    SharedWaveCache::publishFrom (home.getFolder());
 }
 
 inline void ProcessorHarness::recreate()
