@@ -129,8 +129,8 @@ namespace
         out.push_back (sax ("Breathy Alto", 0, 2.7f, 6).breathNoise (3, 0.2f).recipe);
         out.push_back (sax ("Growl Tenor", -12, 2.8f, 7).mod (4, P::lfo2, P::breath, P::ampMaster, -1.5f).lfo (2, 2, 5.5f).recipe);
         out.push_back (sax ("Smooth Jazz Alto", 0, 3.2f, 5).chorus (0.3f, 4, 3).echo (0.35f, 2.5f, 1.5f).room (6, 3).recipe);
-        out.push_back (sax ("Bright Soprano", 12, 4.2f, 6).set ("ExciterMix", 5).recipe);
-        out.push_back (sax ("Honky Tenor", -12, 3.4f, 8).filter (3, 3.4f, 3, 8).recipe);
+        out.push_back (sax ("Bright Soprano", 12, 4.2f, 6).set ("ExciterMix", 5).level (6).recipe);
+        out.push_back (sax ("Honky Tenor", -12, 3.4f, 8).filter (0, 3.4f, 4, 8).recipe);
         out.push_back (sax ("Sub Alto", 0, 3.0f, 6).osc (3, 0, 6, P::sine).pitch (3, -12, 0).recipe);
         out.push_back (sax ("Dark Tenor", -12, 2.0f, 5).set ("EqHighGain", -4).recipe);
         out.push_back (sax ("Sax Section", 0, 3.0f, 6).osc (2, 0, 8, P::altoSax).pitch (2, -12, 7).doubler (0.02f, 4).chorus (0.5f, 5, 4).recipe);
@@ -172,7 +172,7 @@ namespace
         out.push_back (flute ("Piccolo", 12, 1.5f).set ("EqHighGain", 2).recipe);
         out.push_back (flute ("Breathy Flute", 0, 5).recipe);
         out.push_back (flute ("Pan Pipes", 0, 3.5f).osc (1, 0, 10, P::flute2).osc (2, 0, 0).echo (0.3f, 2, 1.5f).room (7, 4).recipe);
-        out.push_back (flute ("Shakuhachi", -12, 6).filter (3, 3.5f, 2, 6).mod (4, P::lfo2, P::breath, P::masterPitch, 0.15f).lfo (2, 1, 2.0f).recipe);
+        out.push_back (flute ("Shakuhachi", -12, 6).filter (1, 3.5f, 3, 6).mod (4, P::lfo2, P::breath, P::masterPitch, 0.15f).lfo (2, 1, 2.0f).recipe);
         out.push_back (flute ("Recorder", 12, 1).osc (1, 0, 10, P::triangle).osc (2, 0, 3, P::sine).recipe);
         out.push_back (flute ("Ocarina", 0, 1).osc (1, 0, 10, P::sine).osc (2, 0, 2, P::triangle).filter (1, 3.5f, 0.5f, 3).recipe);
     }
@@ -182,8 +182,8 @@ namespace
         auto reed = [] (std::string name, float transpose, const char* wave, float cutoff)
         {
             P p (std::move (name));
-            p.osc (1, 0, 10, wave).pulse (2, 2, 2).breathNoise (0.4f).filter (3, cutoff, 2.5f, 5, 4)
-             .filter2 (1, 6, 1).set ("Transpose", transpose).mod (3, P::lfo1, P::breath, P::masterPitch, 0.1f).lfo (1, 1, 2.4f);
+            p.osc (1, 0, 10, wave).pulse (2, 2, 2).breathNoise (0.4f).filter (1, cutoff, 3.5f, 5, 4)
+             .set ("Transpose", transpose).mod (3, P::lfo1, P::breath, P::masterPitch, 0.1f).lfo (1, 1, 2.4f).set ("EqHighGain", 3);
             return p;
         };
 
@@ -191,7 +191,7 @@ namespace
         out.push_back (reed ("English Horn", -12, P::oboe, 3.4f).recipe);
         out.push_back (reed ("Bassoon", -24, P::reed2, 3.0f).set ("EqLowGain", 3).recipe);
         out.push_back (reed ("Contrabassoon", -36, P::reed2, 2.6f).set ("EqLowGain", 5).recipe);
-        out.push_back (reed ("Musette", 12, P::oboe, 4.6f).set ("ExciterMix", 3).recipe);
+        out.push_back (reed ("Musette", 12, P::oboe, 4.6f).set ("ExciterMix", 3).level (6).recipe);
         out.push_back (reed ("Duduk", -12, P::reed1, 3.0f).glide (2).mod (4, P::lfo2, P::breath, P::filter1Cutoff, 0.3f).lfo (2, 1, 1.5f).room (6, 3).recipe);
         out.push_back (reed ("Shawm", 0, P::reed2, 4.4f).pulse (2, 5, 1.5f).recipe);
         out.push_back (reed ("Bagpipe Chanter", 0, P::reed1, 4.8f).osc (3, 0, 5, P::reed1).pitch (3, -12, 0).set ("GlideMidiEnabled", 0).recipe);
@@ -214,8 +214,8 @@ namespace
         out.push_back (horn ("Bass Trombone", -24, P::trombone, 2.2f, 8).set ("EqLowGain", 3).recipe);
         out.push_back (horn ("French Horn", -12, P::brass1, 2.0f, 5).set ("EqHighGain", -4).room (7, 4).recipe);
         out.push_back (horn ("Tuba", -24, P::brass2, 1.8f, 6).set ("EqLowGain", 4).recipe);
-        out.push_back (horn ("Harmon Mute", 0, P::trumpet, 3.0f, 5).filter2 (3, 5.5f, 4).recipe);
-        out.push_back (horn ("Cup Mute", 0, P::trumpet, 2.2f, 4).filter2 (3, 4.5f, 2).recipe);
+        out.push_back (horn ("Harmon Mute", 0, P::trumpet, 3.0f, 5).filter2 (3, 5.5f, 4).level (9).recipe);
+        out.push_back (horn ("Cup Mute", 0, P::trumpet, 2.2f, 4).filter2 (3, 6, 2).level (9).recipe);
         out.push_back (horn ("Brass Section", 0, P::brass1, 3.0f, 8).osc (3, 4, 6, P::trombone).pitch (3, -12, 4).doubler (0.025f, 4).chorus (0.5f, 4, 3).recipe);
         out.push_back (horn ("Fall Trumpet", 0, P::trumpet, 3.2f, 8).glide (3).set ("GlideMode", 1).recipe);
         out.push_back (horn ("Piccolo Trumpet", 12, P::trumpet, 3.8f, 7).set ("ExciterMix", 3).recipe);
@@ -232,13 +232,13 @@ namespace
         {
             P p (std::move (name));
             p.osc (1, 0, 10, P::harmonica).osc (2, 0, 6, P::harmonica).pitch (2, 0, 9)
-             .filter (3, cutoff, 3, 6, 3).breathNoise (0.6f).set ("Transpose", transpose);
+             .filter (1, cutoff, 3.5f, 6, 3).breathNoise (0.6f).set ("Transpose", transpose);
             return p;
         };
 
         out.push_back (harp ("Blues Harp", 0, 4.0f).mod (3, P::lfo1, P::breath, P::ampMaster, -0.8f).lfo (1, 1, 2.4f).recipe);
         out.push_back (harp ("Chromatic Harmonica", 0, 4.4f).pitch (2, 0, 4).recipe);
-        out.push_back (harp ("Amped Harp", 0, 3.6f).filter2 (3, 5, 5).set ("ExciterMix", 4).doubler (0.06f, 3).recipe);
+        out.push_back (harp ("Amped Harp", 0, 3.6f).filter2 (1, 8, 4).set ("ExciterMix", 4).doubler (0.06f, 3).recipe);
         out.push_back (harp ("Bass Harmonica", -12, 3.2f).recipe);
         out.push_back (harp ("Accordion", 0, 4.6f).osc (3, 0, 6, P::reed1).pitch (3, 0, -11).set ("Filter1Resonance", 1).chorus (1.5f, 3, 3).recipe);
         out.push_back (harp ("Melodica", 0, 4.2f).osc (1, 0, 10, P::reed1).pulse (2, 4, 4).recipe);
@@ -257,11 +257,11 @@ namespace
 
         out.push_back (bow ("Solo Violin", 12, P::strings1, 3.6f).recipe);
         out.push_back (bow ("Viola", 0, P::strings1, 3.2f).recipe);
-        out.push_back (bow ("Cello", -12, P::strings2, 2.8f).set ("EqLowGain", 2).recipe);
-        out.push_back (bow ("Contrabass Bow", -24, P::strings2, 2.4f).set ("EqLowGain", 3).recipe);
+        out.push_back (bow ("Cello", -12, P::strings2, 2.8f).set ("EqLowGain", 2).level (6).recipe);
+        out.push_back (bow ("Contrabass Bow", -24, P::strings2, 2.4f).set ("EqLowGain", 3).level (6).recipe);
         out.push_back (bow ("String Ensemble", 0, P::strings1, 3.0f).osc (3, 6, 0).pitch (3, 0, -9).chorus (0.4f, 6, 5).doubler (0.03f, 3).room (8, 5).recipe);
         out.push_back (bow ("Slow Strings", 0, P::strings2, 2.6f).set ("BreathSmoothTime", 25).chorus (0.3f, 6, 5).room (8, 5).recipe);
-        out.push_back (bow ("Fiddle", 12, P::strings1, 4.2f).glide (1.5f).set ("ExciterMix", 2).recipe);
+        out.push_back (bow ("Fiddle", 12, P::strings1, 4.2f).glide (1.5f).set ("ExciterMix", 2).level (6).recipe);
         out.push_back (bow ("Erhu", 0, P::strings2, 3.8f).glide (3).filter2 (3, 5, 2).recipe);
         out.push_back (bow ("Synth Strings", 0, P::digitalSaw, 3.0f).osc (1, 10, 0).osc (2, 10, 0).pitch (2, 0, 12).chorus (0.6f, 7, 6).recipe);
         out.push_back (bow ("Glass Strings", 0, P::bell, 3.4f).phaser (0.4f, 4, 4).room (8, 5).recipe);
@@ -285,12 +285,12 @@ namespace
         out.push_back (lead ("PWM Lead").pulse (1, 10, 3).mod (3, P::lfo1, P::none, P::masterPwm, 1.5f).lfo (1, 1, 1.2f).chorus (0.3f, 4, 3).recipe);
         out.push_back (lead ("Soft Sine Lead").osc (1, 0, 10, P::sine).osc (2, 0, 4, P::triangle).pitch (2, 12, 0).filter (1, 5, 0, 3).echo (0.375f, 3, 2).recipe);
         out.push_back (lead ("Fat Lead").osc (1, 10, 0).osc (2, 10, 0).pitch (2, 0, -9).osc (3, 10, 0).pitch (3, -12, 4).chorus (0.5f, 5, 4).recipe);
-        out.push_back (lead ("Screamer").osc (1, 10, 0).pulse (2, 8, 2).filter (0, 3.0f, 6, 10, 5).set ("ExciterMix", 6).doubler (0.08f, 3).recipe);
-        out.push_back (lead ("Vox Lead").osc (1, 0, 10, P::voxA).osc (2, 0, 8, P::voxO).pitch (2, 0, 8).filter (3, 3.5f, 2, 5).chorus (0.4f, 4, 3).recipe);
-        out.push_back (lead ("Formant Lead").osc (1, 2, 10, P::formant).filter (3, 3.0f, 3, 7).mod (3, P::breath, P::none, P::filter2Cutoff, 1.0f).recipe);
-        out.push_back (lead ("Digital Lead").osc (1, 0, 10, P::digital).osc (2, 4, 0).pitch (2, 12, 0).set ("ExciterMix", 3).recipe);
+        out.push_back (lead ("Screamer").osc (1, 10, 0).pulse (2, 8, 2).filter (0, 3.0f, 6, 10, 5).set ("ExciterMix", 6).doubler (0.08f, 3).level (5).recipe);
+        out.push_back (lead ("Vox Lead").osc (1, 0, 10, P::voxA).osc (2, 0, 8, P::voxO).pitch (2, 0, 8).filter (3, 3.5f, 2, 5).chorus (0.4f, 4, 3).level (9).recipe);
+        out.push_back (lead ("Formant Lead").osc (1, 2, 10, P::formant).filter (1, 3.0f, 3, 7).mod (3, P::breath, P::none, P::filter2Cutoff, 1.0f).level (9).recipe);
+        out.push_back (lead ("Digital Lead").osc (1, 0, 10, P::digital).osc (2, 4, 0).pitch (2, 12, 0).set ("ExciterMix", 3).level (6).recipe);
         out.push_back (lead ("Echo Lead").osc (1, 10, 0).osc (2, 0, 6, P::triangle).pitch (2, 12, 0).echo (0.5f, 4, 3).room (7, 3).recipe);
-        out.push_back (lead ("Phase Lead").osc (1, 10, 0).osc (2, 10, 0).pitch (2, 0, 4).phaser (0.5f, 6, 5).recipe);
+        out.push_back (lead ("Phase Lead").osc (1, 10, 0).osc (2, 10, 0).pitch (2, 0, 4).phaser (0.5f, 6, 5).level (6).recipe);
         out.push_back (lead ("Lo-Fi Lead").pulse (1, 10, 5).breathNoise (3, 8).filter (1, 3.0f, 3, 7).recipe);
         out.push_back (lead ("Organ Lead").osc (1, 0, 10, P::organ1).osc (2, 0, 6, P::organ2).pitch (2, 12, 0).filter (1, 6, 0, 2).chorus (2.0f, 3, 4).recipe);
         out.push_back (lead ("Bell Lead").osc (1, 0, 10, P::bell).osc (2, 0, 5, P::sine).pitch (2, 19, 0).filter (1, 6, 0, 3).echo (0.3f, 3, 2).recipe);
@@ -298,7 +298,7 @@ namespace
         out.push_back (lead ("Breath Sweep Lead").osc (1, 10, 0).filter (0, 1.0f, 5, 10, 4).mod (3, P::breath, P::none, P::filter1Cutoff, 3.0f).recipe);
         out.push_back (lead ("Detuned Lead").osc (1, 10, 0).osc (2, 10, 0).pitch (2, 0, 20).osc (3, 10, 0).pitch (3, 0, -20).recipe);
         out.push_back (lead ("Fifth Lead").osc (1, 10, 0).osc (2, 8, 0).pitch (2, 7, 0).recipe);
-        out.push_back (lead ("Whistle").osc (1, 0, 10, P::sine).breathNoise (1.5f).filter (3, 6, 3, 4).glide (0.8f).room (6, 3).recipe);
+        out.push_back (lead ("Whistle").osc (1, 0, 10, P::sine).breathNoise (1.5f).filter (1, 6, 3, 4).glide (0.8f).room (6, 3).recipe);
         out.push_back (lead ("Mono Pulse").pulse (1, 10, 2).eg (2, 0, 3, 4, 0).mod (3, P::eg2, P::none, P::filter1Cutoff, 1.5f).recipe);
         out.push_back (lead ("Ambient Lead").osc (1, 0, 10, P::triangle).osc (2, 4, 0).pitch (2, 0, 6).echo (0.6f, 5, 3).room (9, 5).recipe);
         out.push_back (lead ("Brass Lead").osc (1, 10, 0).osc (2, 0, 10, P::brass1).pitch (2, 0, 5).filter (0, 2.2f, 3, 9, 4).recipe);
@@ -320,10 +320,10 @@ namespace
         out.push_back (bass ("Square Bass").pulse (1, 10, 5).osc (2, 0, 6, P::sine).pitch (2, -12, 0).recipe);
         out.push_back (bass ("Tuba Bass").osc (1, 3, 10, P::brass2).filter (0, 1.8f, 1, 6, 3).recipe);
         out.push_back (bass ("Fretless Bass").osc (1, 0, 10, P::triangle).osc (2, 3, 0).glide (2).filter (1, 2.4f, 2, 5, 3).chorus (0.3f, 3, 2).recipe);
-        out.push_back (bass ("Reed Bass").osc (1, 0, 10, P::reed2).filter (3, 2.4f, 2, 6, 3).recipe);
+        out.push_back (bass ("Reed Bass").osc (1, 0, 10, P::reed2).filter (1, 2.4f, 3, 6, 3).recipe);
         out.push_back (bass ("Growl Bass").osc (1, 10, 0).osc (2, 10, 0).pitch (2, 0, 10).mod (3, P::lfo2, P::breath, P::filter1Cutoff, 1.5f).lfo (2, 2, 3.0f).recipe);
         out.push_back (bass ("Pluck Bass").osc (1, 10, 0).eg (2, 0, 2.5f, 0, 0).mod (3, P::eg2, P::none, P::filter1Cutoff, 3.0f).filter (0, 1.2f, 3, 5, 3).recipe);
-        out.push_back (bass ("Wah Bass").osc (1, 10, 0).filter (3, 1.5f, 5, 10, 3).recipe);
+        out.push_back (bass ("Wah Bass").osc (1, 10, 0).filter (0, 1.5f, 6, 10, 3).recipe);
         out.push_back (bass ("Octave Bass").osc (1, 10, 0).osc (2, 10, 0).pitch (2, 12, 0).pulse (3, 6, 5).pitch (3, -12, 0).recipe);
         out.push_back (bass ("Synth Bass").osc (1, 10, 0).pulse (2, 8, 3).pitch (2, 0, -6).filter (0, 1.8f, 3, 8, 3).recipe);
     }
@@ -344,22 +344,22 @@ namespace
         out.push_back (pad ("Phaser Pad").osc (1, 10, 0).osc (2, 10, 0).pitch (2, 0, 12).phaser (0.2f, 6, 6).recipe);
         out.push_back (pad ("Organ Pad").osc (1, 0, 10, P::organ2).osc (2, 0, 8, P::organ1).pitch (2, -12, 0).filter (1, 6, 0, 2).recipe);
         out.push_back (pad ("Dark Pad").osc (1, 10, 0).osc (2, 0, 10, P::sine).pitch (2, -12, 0).filter (0, 1.6f, 2, 6).recipe);
-        out.push_back (pad ("Pulse Pad").pulse (1, 10, 3).pulse (2, 10, 7).pitch (2, 0, 8).mod (3, P::lfo1, P::none, P::masterPwm, 1.0f).lfo (1, 1, 0.8f).recipe);
+        out.push_back (pad ("Pulse Pad").pulse (1, 10, 3).pulse (2, 10, 7).pitch (2, 0, 8).mod (3, P::lfo1, P::none, P::masterPwm, 0.3f).lfo (1, 1, 0.8f).level (6).recipe);
         out.push_back (pad ("Formant Pad").osc (1, 0, 10, P::formantHigh).osc (2, 0, 10, P::formantWide).pitch (2, 0, 10).recipe);
         out.push_back (pad ("Fifths Pad").osc (1, 10, 0).osc (2, 8, 0).pitch (2, 7, 0).osc (3, 6, 0).pitch (3, 12, 4).recipe);
         out.push_back (pad ("Shimmer Pad").osc (1, 0, 10, P::triangle).osc (2, 0, 8, P::triangle).pitch (2, 24, 0).set ("Filter3Enabled", 1).set ("Filter3Stage", 12).set ("Filter3Mix", 5)
                           .mod (4, P::lfo2, P::none, P::filter3Frequency, 3.0f).lfo (2, 1, 0.6f).recipe);
-        out.push_back (pad ("Breath Wash").breathNoise (6, 0).osc (1, 0, 6, P::sine).filter (3, 4, 4, 6).recipe);
+        out.push_back (pad ("Breath Wash").breathNoise (6, 0).osc (1, 0, 6, P::sine).filter (1, 3, 3, 6).recipe);
     }
 
     void colours (std::vector<FactoryRecipe>& out)
     {
         out.push_back (P ("Steel Drum Wind").osc (1, 0, 10, P::bell).osc (2, 0, 6, P::sine).pitch (2, 12, 0).filter (1, 5, 1, 4).room (6, 3).recipe);
         out.push_back (P ("Didgeridoo").osc (1, 10, 0).set ("Transpose", -24).filter (3, 2.0f, 6, 4, 0).mod (3, P::lfo1, P::breath, P::filter1Cutoff, 1.0f).lfo (1, 1, 1.5f).recipe);
-        out.push_back (P ("Theremin").osc (1, 0, 10, P::sine).glide (4).mod (3, P::lfo1, P::none, P::masterPitch, 0.15f).lfo (1, 1, 2.4f).room (7, 4).recipe);
-        out.push_back (P ("Kazoo").pulse (1, 10, 4).filter (3, 4.0f, 5, 5).recipe);
+        out.push_back (P ("Theremin").osc (1, 0, 10, P::sine).glide (4).mod (3, P::lfo1, P::none, P::masterPitch, 0.15f).lfo (1, 1, 2.4f).room (7, 4).level (6).recipe);
+        out.push_back (P ("Kazoo").pulse (1, 10, 4).filter (1, 4.0f, 5, 5).recipe);
         out.push_back (P ("Blown Bottle").osc (1, 0, 10, P::sine).breathNoise (4, 0).filter (3, 3.5f, 6, 5).room (5, 3).recipe);
-        out.push_back (P ("Space Wind").breathNoise (5, 3).osc (1, 0, 5, P::triangle).filter (3, 3, 7, 8).phaser (0.2f, 7, 6).echo (0.6f, 5, 3).room (9, 6).recipe);
+        out.push_back (P ("Space Wind").breathNoise (5, 3).osc (1, 0, 5, P::triangle).filter (1, 3, 5, 8).phaser (0.2f, 7, 6).echo (0.6f, 5, 3).room (9, 6).recipe);
         out.push_back (P ("Calliope").osc (1, 0, 10, P::organ1).pulse (2, 6, 3).pitch (2, 12, 0).filter (1, 6, 0, 2)
                            .mod (3, P::lfo1, P::none, P::masterPitch, 0.2f).lfo (1, 1, 3.0f).recipe);
         out.push_back (P ("Bowed Glass").osc (1, 0, 10, P::bell).osc (2, 0, 8, P::strings2).pitch (2, 0, 6).filter (1, 3.0f, 2, 8)
