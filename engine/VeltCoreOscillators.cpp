@@ -176,8 +176,40 @@ void stepOscillatorPitches (DspState& dsp, const float* pitchIncrements, int ove
     }
 }
 
-template <typename Lanes>
-void runOscillatorLanes (DspState& dsp, float inputLeft, float inputRight, int oversampling) noexcept
+namespace
+{
+/** The lanes whose table reads can be heard before the last sub-sample. */
+struct ReadLanes
+{
+    int count = 0;
+    int lanes[4] = {};
+
+    void add (int lane) noexcept { lanes[count++] = lane; }
+};
+
+/** Interpolated reads of four tables, one per lane, for the listed lanes only;
+    the other lanes read 0. */
+template <typename Float4>
+Float4 readLanes (const float* const* tables, const int32_t* index, const float* fraction, const ReadLanes& lanes) noexcept
+{
+    alignas (16) float values[4] = {};
+    for (int n = 0; n < lanes.count; ++n)
+    {
+        const int k = lanes.lanes[n];
+        values[k] = interpolate (tables[k], index[k], fraction[k]);
+    }
+    return Float4::load (values);
+}
+
+template <typename Float4>
+Float4 readAllLanes (const float* const* tables, const int32_t* index, const float* fraction) noexcept
+{
+    return Float4::make (interpolate (tables[0], index[0], fraction[0]), interpolate (tables[1], index[1], fraction[1]),
+                         interpolate (tables[2], index[2], fraction[2]), interpolate (tables[3], index[3], fraction[3]));
+}
+
+template <typename Lanes, int subSamples>
+void runOscillatorSubSamples (DspState& dsp, float inputLeft, float inputRight) noexcept
 {
     using Float4 = typename Lanes::Float4;
     using Int4 = typename Lanes::Int4;
@@ -185,6 +217,7 @@ void runOscillatorLanes (DspState& dsp, float inputLeft, float inputRight, int o
     const auto zero = Float4::fill (0.0f);
     const auto one = Float4::fill (1.0f);
     const auto tableScale = Float4::fill (static_cast<float> (waveTableSize));
+    const auto tableMask = Int4::fill (waveMask);
 
     // Everything but the phases and the noise is constant over the output sample.
     const auto fm = Float4::load (dsp.modOscFm);
@@ -208,6 +241,26 @@ void runOscillatorLanes (DspState& dsp, float inputLeft, float inputRight, int o
     const bool anySync = dsp.oscSync[0] != 0.0f || dsp.oscSync[1] != 0.0f || dsp.oscSync[2] != 0.0f
                       || dsp.oscSync[3] != 0.0f;
 
+    // Only the last sub-sample's signals are read as modulation sources, so
+    // before it a lane reads only the tables it makes heard: a table whose
+    // level is 0, or a lane on neither bus, adds exactly nothing to the buses.
+    alignas (16) float levels[4][4];
+    sawLevel.store (levels[0]);
+    pwmLevel.store (levels[1]);
+    (triLevel * waveGain).store (levels[2]);
+    ReadLanes sawReads, shiftedReads, waveReads;
+    for (int k = 0; k < 4; ++k)
+    {
+        if (dsp.oscToBus1[k] == 0.0f && dsp.oscToBus2[k] == 0.0f)
+            continue;
+        if (levels[0][k] != 0.0f || levels[1][k] != 0.0f)
+            sawReads.add (k);
+        if (levels[1][k] != 0.0f)
+            shiftedReads.add (k);
+        if (levels[2][k] != 0.0f)
+            waveReads.add (k);
+    }
+
     const float* saws[4] = { dsp.oscSawTable[0], dsp.oscSawTable[1], dsp.oscSawTable[2], dsp.oscSawTable[3] };
     const float* waves[4] = { dsp.oscWave2Table[0], dsp.oscWave2Table[1], dsp.oscWave2Table[2], dsp.oscWave2Table[3] };
 
@@ -225,8 +278,10 @@ void runOscillatorLanes (DspState& dsp, float inputLeft, float inputRight, int o
     float masterCompensation = dsp.masterPhaseCompensation;
     const float masterIncrement = dsp.masterIncrement;
 
-    for (int j = 0; j < oversampling; ++j)
+    for (int j = 0; j < subSamples; ++j)
     {
+        const bool last = j == subSamples - 1;
+
         // Frequency modulation moves the read phase in cycles; floor keeps it in
         // 0..1 also for modulation below -10 cycles.
         const auto x = phase + fm + phaseOffset;
@@ -236,24 +291,19 @@ void runOscillatorLanes (DspState& dsp, float inputLeft, float inputRight, int o
 
         const auto position = readPhase * tableScale;
         const auto index = toInt (position);
-        const auto fraction = position - toFloat (index);
         const auto shiftedPosition = shiftedPhase * tableScale;
         const auto shiftedIndex = toInt (shiftedPosition);
-        const auto shiftedFraction = shiftedPosition - toFloat (shiftedIndex);
 
         alignas (16) int32_t i[4], i2[4];
         alignas (16) float f[4], f2[4];
-        (index & Int4::fill (waveMask)).store (i);
-        (shiftedIndex & Int4::fill (waveMask)).store (i2);
-        fraction.store (f);
-        shiftedFraction.store (f2);
+        (index & tableMask).store (i);
+        (shiftedIndex & tableMask).store (i2);
+        (position - toFloat (index)).store (f);
+        (shiftedPosition - toFloat (shiftedIndex)).store (f2);
 
-        saw = Float4::make (interpolate (saws[0], i[0], f[0]), interpolate (saws[1], i[1], f[1]),
-                            interpolate (saws[2], i[2], f[2]), interpolate (saws[3], i[3], f[3]));
-        const auto shiftedSaw = Float4::make (interpolate (saws[0], i2[0], f2[0]), interpolate (saws[1], i2[1], f2[1]),
-                                              interpolate (saws[2], i2[2], f2[2]), interpolate (saws[3], i2[3], f2[3]));
-        const auto wave = Float4::make (interpolate (waves[0], i[0], f[0]), interpolate (waves[1], i[1], f[1]),
-                                        interpolate (waves[2], i[2], f[2]), interpolate (waves[3], i[3], f[3]));
+        saw = last ? readAllLanes<Float4> (saws, i, f) : readLanes<Float4> (saws, i, f, sawReads);
+        const auto shiftedSaw = last ? readAllLanes<Float4> (saws, i2, f2) : readLanes<Float4> (saws, i2, f2, shiftedReads);
+        const auto wave = last ? readAllLanes<Float4> (waves, i, f) : readLanes<Float4> (waves, i, f, waveReads);
         pwm = saw - shiftedSaw;
 
         noiseA = noiseA ^ noiseB;
@@ -280,8 +330,6 @@ void runOscillatorLanes (DspState& dsp, float inputLeft, float inputRight, int o
         if (masterWrapped)
             m -= 1.0f;
         masterPhase = m;
-        dsp.masterWrapped = masterWrapped ? -1 : 0;
-        dsp.masterSinceWrap = m / masterIncrement;
 
         const auto step = increment - compensation;
         auto q = phase + step;
@@ -289,7 +337,14 @@ void runOscillatorLanes (DspState& dsp, float inputLeft, float inputRight, int o
         wrapped = q >= one;
         q = q - select (wrapped, one, zero);
         phase = q;
-        sinceWrap = q / increment;
+
+        // Since-wrap counts are read only by hard sync, and kept at the end.
+        if (anySync || last)
+        {
+            dsp.masterWrapped = masterWrapped ? -1 : 0;
+            dsp.masterSinceWrap = m / masterIncrement;
+            sinceWrap = q / increment;
+        }
 
         if (anySync)
         {
@@ -320,6 +375,18 @@ void runOscillatorLanes (DspState& dsp, float inputLeft, float inputRight, int o
     pwm.store (dsp.oscPwmSignal);
     held.store (dsp.oscNoiseSignal);
     output.store (dsp.oscOutput);
+}
+}
+
+template <typename Lanes>
+void runOscillatorLanes (DspState& dsp, float inputLeft, float inputRight, int oversampling) noexcept
+{
+    if (oversampling == 4)
+        runOscillatorSubSamples<Lanes, 4> (dsp, inputLeft, inputRight);
+    else if (oversampling == 2)
+        runOscillatorSubSamples<Lanes, 2> (dsp, inputLeft, inputRight);
+    else
+        runOscillatorSubSamples<Lanes, 1> (dsp, inputLeft, inputRight);
 }
 
 template void runOscillatorLanes<simd::ScalarLanes> (DspState&, float, float, int) noexcept;
