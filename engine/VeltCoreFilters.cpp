@@ -26,12 +26,19 @@ float interpolate (const float* table, int32_t index, float fraction) noexcept
     return table[index] + (table[index + 1] - table[index]) * fraction;
 }
 
-/** The ladder's soft clipper: a cubic on the clamped value, at most ±0.75. */
+/** c - c³/4, with the quarter taken first: the same value (a quarter is exact)
+    in one multiplication less of dependent latency. */
+template <typename Float2>
+Float2 cubic (Float2 c) noexcept
+{
+    return c - (c * Float2::fill (0.25f)) * (c * c);
+}
+
+/** The ladder's soft clipper: the cubic on the clamped value, at most ±0.75. */
 template <typename Float2>
 Float2 saturate (Float2 v) noexcept
 {
-    const auto c = simd::clamp (v, Float2::fill (-1.0f), Float2::fill (1.0f));
-    return c - c * c * c * Float2::fill (0.25f);
+    return cubic (simd::clamp (v, Float2::fill (-1.0f), Float2::fill (1.0f)));
 }
 
 void clearFilterStates (DspState& dsp) noexcept
@@ -152,7 +159,6 @@ void runFilterLanes (DspState& dsp, int oversampling) noexcept
     const auto gainIn = Float2::load (dsp.filterInputGain);
     const auto minusOne = Float2::fill (-1.0f);
     const auto one = Float2::fill (1.0f);
-    const auto quarter = Float2::fill (0.25f);
     const auto half = Float2::fill (0.5f);
     const auto two = Float2::fill (2.0f);
     const auto four = Float2::fill (4.0f);
@@ -178,7 +184,7 @@ void runFilterLanes (DspState& dsp, int oversampling) noexcept
         const auto x = Float2::make (dsp.bus1[j], dsp.filterTwoInput[j]);
 
         const auto u = simd::clamp (gainIn * x - feedbackGain * feedback, minusOne, one);
-        const auto s0 = u - u * u * u * quarter;
+        const auto s0 = cubic (u);
         stage1 = stage1 + g * (s0 - sat1);
         sat1 = saturate (stage1);
         stage2 = stage2 + g * (sat1 - sat2);
