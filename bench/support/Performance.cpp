@@ -153,7 +153,8 @@ std::string Performance::demoScript()
               "8.000000 param Filter1Resonance 6\n"
               "8.000000 param Filter1Breath 9\n"
               "8.000000 param ExciterMix 4\n"
-              "8.000000 param EnhancerMix 5\n";
+              "8.000000 param EnhancerMix 5\n"
+              "8.000000 param MasterLevel 7.5\n";
 
     Performance second = makeWindPhrase (rate, 8.0, 7u);
     const auto offset = std::llround (8.2 * rate);
