@@ -38,7 +38,7 @@ TEST (FactoryBank, ProgramsAreCompleteAndHashed)
     ASSERT_EQ (bank->getTagName(), "Programs");
     ASSERT_EQ (bank->getNumChildElements(), 128);
 
-    std::set<juce::String> names;
+    std::set<juce::String> names, hashes;
     int emptyComments = 0;
 
     for (auto* program : bank->getChildIterator())
@@ -54,6 +54,7 @@ TEST (FactoryBank, ProgramsAreCompleteAndHashed)
 
         juce::XmlElement copy (*program);
         EXPECT_EQ (PatchHash::computePatchMD5 (&copy), PatchHash::getPatchMD5 (program)) << name;
+        EXPECT_TRUE (hashes.insert (PatchHash::getPatchMD5 (program)).second) << name << " sounds like another program";
 
         auto* parameters = parametersOf (program);
         ASSERT_EQ (parameters->getNumChildElements(), 200);
