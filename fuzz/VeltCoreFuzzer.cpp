@@ -67,15 +67,26 @@ void renderChecked (VeltCore& core, int samples, std::vector<float>& left, std::
 }
 }
 
+namespace
+{
+// Holds the shared wave tables for the whole run, so that each input's fresh core
+// takes its share without building them again.
+VeltCore* tableHolder = nullptr;
+bool tablesReady = false;
+}
+
+// Builds (or loads) the wave tables once, before the first input and outside its time limit.
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    tableHolder = new VeltCore();
+    tablesReady = tableHolder->acquireWaveTables (44100.0);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     constexpr int maxBlock = 512;
     static const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
-
-    // One core holds the shared wave tables for the whole run, so that each input's
-    // fresh core takes its share without building them again.
-    static VeltCore holder;
-    static const bool tablesReady = holder.acquireWaveTables (44100.0);
 
     Script script (data, size);
     VeltCore core;

@@ -23,4 +23,4 @@ mkdir -p "$corpus"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 HOME="$home" "$build/fuzz/velt-core-fuzzer" "$corpus" -max_total_time="$seconds" -max_len=4096 -len_control=20 \
-    -timeout=10 -rss_limit_mb=4096
+    -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$build/"
