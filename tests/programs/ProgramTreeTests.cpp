@@ -64,9 +64,10 @@ TEST (PatchHash, InputJoinsSoundTextsOnly)
 
 TEST (PatchHash, MatchesMd5sumOfTheJoinedText)
 {
-    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    // A private folder: the shared temporary folder may hold another process's scratch file.
+    const TemporaryHome scratch;
     auto tree = parseXml (smallProgram);
-    const auto expected = md5sumOf ("Off-125.00VELT PhaserOff2.50VELT ReverbOn3.00", scratch);
+    const auto expected = md5sumOf ("Off-125.00VELT PhaserOff2.50VELT ReverbOn3.00", scratch.getFolder());
     ASSERT_EQ (expected.length(), 32);
     EXPECT_EQ (PatchHash::hashProgramTree (tree.get()), expected);
     EXPECT_EQ (PatchHash::computePatchMD5 (tree.get()), expected);
