@@ -11,11 +11,6 @@
 #include "programs/SafeXml.h"
 #include "programs/UserPresets.h"
 
-namespace
-{
-    const char* const effectNames[] = { "VELT Phaser", "VELT Chorus", "VELT Delay1", "VELT Delay2", "VELT Reverb" };
-}
-
 //==============================================================================
 // Resources and user presets
 
@@ -111,8 +106,8 @@ void VeltAudioProcessor::applyProgramXml (const juce::XmlElement& tree, bool not
                 if (program != nullptr)
                     applyFxProgramXml (*program);
 
-            for (auto* name : effectNames)
-                bypassEffect (name);
+            for (int e = 0; e < numEffects; ++e)
+                bypassEffect (effects->getEffect (e).getName());
         }
     }
 

@@ -160,8 +160,13 @@ TEST (ProgramXmlApply, EffectPartRules)
     ProcessorHarness processor (withoutTables());
     auto& reverb = processor->getEffect (4);
 
+    const auto before = processor->createCurrentProgramXml();
     processor->applyProgramXml (*programTree ("<FXProgram/>"), true);
     EXPECT_EQ (processor->getCurrentProgramName(), "Loaded");
+    const auto after = processor->createCurrentProgramXml();
+    EXPECT_TRUE (ProgramTree::findChild (ProgramTree::getCurrentProgram (after.get()), "FXProgram")
+                     ->isEquivalentTo (ProgramTree::findChild (ProgramTree::getCurrentProgram (before.get()), "FXProgram"), false))
+        << "an empty effect part changes no effect";
     const auto size = reverb.getParameterByName ("Size");
     const auto bypass = reverb.getParameterByName ("Bypass");
 

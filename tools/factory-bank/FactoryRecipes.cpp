@@ -111,6 +111,8 @@ namespace
 
     using P = Patch;
 
+    // Saxophones: the ASax wave with a little detuned saw, breath noise, a 12 dB low-pass opened
+    // by breath, an exciter for the edge and a breath-scaled LFO vibrato; registers by transpose.
     void saxophones (std::vector<FactoryRecipe>& out)
     {
         auto sax = [] (std::string name, float transpose, float cutoff, float breath)
@@ -136,6 +138,8 @@ namespace
         out.push_back (sax ("Sax Section", 0, 3.0f, 6).osc (2, 0, 8, P::altoSax).pitch (2, -12, 7).doubler (0.02f, 4).chorus (0.5f, 5, 4).recipe);
     }
 
+    // Clarinets: the Clarinet wave with a hollow square (pulse at 50 %) under a 24 dB low-pass
+    // with strong key tracking, so the odd harmonics dominate.
     void clarinets (std::vector<FactoryRecipe>& out)
     {
         auto clarinet = [] (std::string name, float transpose, float cutoff)
@@ -156,6 +160,8 @@ namespace
         out.push_back (clarinet ("Clarinet Choir", 0, 3.0f).doubler (0.03f, 4).chorus (0.4f, 4, 4).room (7, 3).recipe);
     }
 
+    // Flutes: a soft wave plus a sine an octave up, plenty of breath noise, a gentle low-pass and
+    // breath-scaled tremolo on the amplifier.
     void flutes (std::vector<FactoryRecipe>& out)
     {
         auto flute = [] (std::string name, float transpose, float noise)
@@ -177,6 +183,8 @@ namespace
         out.push_back (flute ("Ocarina", 0, 1).osc (1, 0, 10, P::sine).osc (2, 0, 2, P::triangle).filter (1, 3.5f, 0.5f, 3).recipe);
     }
 
+    // Double reeds: reedy waves with a narrow pulse under a resonant low-pass (the nasal peak),
+    // a high-shelf lift and breath-scaled vibrato.
     void doubleReeds (std::vector<FactoryRecipe>& out)
     {
         auto reed = [] (std::string name, float transpose, const char* wave, float cutoff)
@@ -197,6 +205,8 @@ namespace
         out.push_back (reed ("Bagpipe Chanter", 0, P::reed1, 4.8f).osc (3, 0, 5, P::reed1).pitch (3, -12, 0).set ("GlideMidiEnabled", 0).recipe);
     }
 
+    // Brass: Tp/Tb waves with a saw, a 24 dB low-pass that breath opens wide (brightness grows
+    // with force) and a short downward pitch scoop from EG 1 at the attack.
     void brass (std::vector<FactoryRecipe>& out)
     {
         auto horn = [] (std::string name, float transpose, const char* wave, float cutoff, float breath)
@@ -226,6 +236,8 @@ namespace
         out.push_back (horn ("Mellophone", 0, P::brass1, 2.6f, 6).recipe);
     }
 
+    // Free reeds: two detuned Harmonica waves under a resonant low-pass with breath noise; the
+    // accordion adds a third, beating reed.
     void harmonicas (std::vector<FactoryRecipe>& out)
     {
         auto harp = [] (std::string name, float transpose, float cutoff)
@@ -244,6 +256,8 @@ namespace
         out.push_back (harp ("Melodica", 0, 4.2f).osc (1, 0, 10, P::reed1).pulse (2, 4, 4).recipe);
     }
 
+    // Bowed strings: string waves with saws, a soft low-pass, breath-scaled vibrato and a room;
+    // ensembles add detuned voices, chorus and the short delay as a doubler.
     void strings (std::vector<FactoryRecipe>& out)
     {
         auto bow = [] (std::string name, float transpose, const char* wave, float cutoff)
@@ -269,6 +283,8 @@ namespace
         out.push_back (bow ("Tremolo Strings", 0, P::strings1, 3.2f).mod (4, P::lfo2, P::none, P::ampMaster, -1.5f).lfo (2, 2, 2.8f).recipe);
     }
 
+    // Synth leads: saws, pulses and table waves with glide and a resonant 24 dB low-pass that
+    // breath opens; each lead adds its own twist (sync, PWM, formants, echoes, detuning).
     void leads (std::vector<FactoryRecipe>& out)
     {
         auto lead = [] (std::string name)
@@ -305,6 +321,7 @@ namespace
         out.push_back (lead ("EWI Classic").osc (1, 10, 0).pulse (2, 6, 4).pitch (2, 0, 5).filter (1, 2.0f, 3, 9, 4).chorus (0.3f, 3, 2).recipe);
     }
 
+    // Basses: two octaves down, dry, a low shelf lift and a low-pass with little key tracking.
     void basses (std::vector<FactoryRecipe>& out)
     {
         auto bass = [] (std::string name)
@@ -328,6 +345,7 @@ namespace
         out.push_back (bass ("Synth Bass").osc (1, 10, 0).pulse (2, 8, 3).pitch (2, 0, -6).filter (0, 1.8f, 3, 8, 3).recipe);
     }
 
+    // Pads: slow breath smoothing, chorus, echo and a large room over wide, detuned sources.
     void pads (std::vector<FactoryRecipe>& out)
     {
         auto pad = [] (std::string name)
@@ -352,6 +370,7 @@ namespace
         out.push_back (pad ("Breath Wash").breathNoise (6, 0).osc (1, 0, 6, P::sine).filter (1, 3, 3, 6).recipe);
     }
 
+    // Colours: ethnic, toy and effect sounds, and the plain "Init Program" (its comment is empty).
     void colours (std::vector<FactoryRecipe>& out)
     {
         out.push_back (P ("Steel Drum Wind").osc (1, 0, 10, P::bell).osc (2, 0, 6, P::sine).pitch (2, 12, 0).filter (1, 5, 1, 4).room (6, 3).recipe);
