@@ -234,9 +234,10 @@ void runOscillatorSubSamples (DspState& dsp, float inputLeft, float inputRight) 
     const auto waveGain = Float4::load (dsp.oscWaveGain);
     const auto leftInput = Float4::fill (inputLeft) * Float4::load (dsp.oscInputLeftGain);
     const auto rightInput = Float4::fill (inputRight) * Float4::load (dsp.oscInputRightGain);
+    // Each bus takes a quarter of every oscillator switched to it (a quarter is exact).
     const auto quarter = Float4::fill (0.25f);
-    const auto toBus1 = Float4::load (dsp.oscToBus1);
-    const auto toBus2 = Float4::load (dsp.oscToBus2);
+    const auto toBus1 = Float4::load (dsp.oscToBus1) * quarter;
+    const auto toBus2 = Float4::load (dsp.oscToBus2) * quarter;
     const auto increment = Float4::load (dsp.oscIncrement);
     const bool anySync = dsp.oscSync[0] != 0.0f || dsp.oscSync[1] != 0.0f || dsp.oscSync[2] != 0.0f
                       || dsp.oscSync[3] != 0.0f;
@@ -286,8 +287,9 @@ void runOscillatorSubSamples (DspState& dsp, float inputLeft, float inputRight) 
         // 0..1 also for modulation below -10 cycles.
         const auto x = phase + fm + phaseOffset;
         const auto readPhase = x - floor (x);
+        // Phase and width both lie in 0..1, so the shifted phase wraps at most once.
         const auto shifted = readPhase + width;
-        const auto shiftedPhase = shifted - floor (shifted);
+        const auto shiftedPhase = shifted - select (shifted >= one, one, zero);
 
         const auto position = readPhase * tableScale;
         const auto index = toInt (position);
@@ -317,9 +319,8 @@ void runOscillatorSubSamples (DspState& dsp, float inputLeft, float inputRight) 
         tri = wave * waveGain + leftInput + rightInput;
         output = saw * sawLevel + tri * triLevel + pwm * pwmLevel + held * noiseLevel;
 
-        const auto scaled = output * quarter;
-        dsp.bus1[j] = sum (scaled * toBus1);
-        dsp.bus2[j] = sum (scaled * toBus2);
+        dsp.bus1[j] = sum (output * toBus1);
+        dsp.bus2[j] = sum (output * toBus2);
 
         // The phase sums carry their rounding error along (compensated summation):
         // plain float sums drift by up to 0.16 cent at the lowest notes.
