@@ -20,7 +20,8 @@ void VeltAudioProcessor::loadProgramResources()
     defaultFxPrograms = FactoryResources::parseDefaultFxPrograms();
     completer = std::make_unique<ProgramCompleter> (*effects);
 
-    const auto bankFile = getAppDataProductFolder().getLocalFile().getChildFile ("Default.veltpresets");
+    const auto folder = getAppDataProductFolder().getLocalFile();
+    const auto bankFile = folder == juce::File() ? juce::File() : folder.getChildFile ("Default.veltpresets");
     bank = std::make_unique<ProgramBank> (bankFile, *factoryBank, [this] (juce::XmlElement& tree) { completeProgramTree (tree); });
 
     userPresets = std::make_unique<juce::XmlElement> ("UserPresets");

@@ -101,7 +101,9 @@ void ProgramBank::upgrade()
 
 bool ProgramBank::save()
 {
-    if (tree == nullptr)
+    // Without a data folder the bank lives in memory only; an empty path must never
+    // become a file at the root.
+    if (tree == nullptr || file == juce::File())
         return false;
 
     const auto text = toFileText (*tree);

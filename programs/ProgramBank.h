@@ -19,6 +19,7 @@ public:
 
     static constexpr int numFactorySlots = 128;
 
+    /** An empty bankFile (no data folder) keeps the bank in memory without a file. */
     ProgramBank (juce::File bankFile, const juce::XmlElement& factoryBank, Completer completeProgramTree);
 
     /** Reloads the file when there is no bank yet, when forced or when the file is newer than

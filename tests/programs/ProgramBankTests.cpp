@@ -120,6 +120,15 @@ TEST_F (BankFixture, UnreadableBankIsKeptBesideAndReplaced)
     EXPECT_TRUE (output.endsWithChar ('\n'));
 }
 
+TEST_F (BankFixture, WithoutADataFolderTheBankStaysInMemory)
+{
+    ProgramBank bank (juce::File(), *factory, addWidth);
+    EXPECT_TRUE (bank.load (false));
+    EXPECT_EQ (bank.getNumPrograms(), 128);
+    EXPECT_FALSE (bank.save());
+    EXPECT_FALSE (juce::File ("/Default.veltpresets").exists());
+}
+
 TEST_F (BankFixture, MissingFileIsNotReportedAsCorrupt)
 {
     testing::internal::CaptureStdout();
