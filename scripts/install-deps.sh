@@ -21,6 +21,8 @@ packages=(
     xvfb
     xauth
     matchbox-window-manager
+    xdotool
+    imagemagick
     fonts-noto-cjk
     fonts-dejavu-core
 )

@@ -9,5 +9,9 @@ bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELT_BUILD_TESTS=OFF
 cmake --build "$build" --parallel "$(nproc)"
 
-out="$build/velt-demo.wav"
-"$build/bench/velt-render" --demo --output "$out"
+if [ -n "${DISPLAY:-}" ]; then
+    exec "$build/VELT3" "$@"
+fi
+
+echo "No display found: rendering the demo phrase instead of starting the application."
+"$build/bench/velt-render" --demo --output "$build/velt-demo.wav"

@@ -1,0 +1,213 @@
+// Runs the real application under the test command's virtual display, each test in a
+// temporary HOME, and looks at what it leaves on disk and on screen.
+
+#include "tests/app/ChildRunner.h"
+
+#include "effects/EffectChain.h"
+#include "engine/VeltCore.h"
+#include "programs/ProgramXml.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace
+{
+using velt::test::ChildRunner;
+using velt::test::waitUntil;
+
+juce::String runCommand (const juce::String& command)
+{
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return {};
+
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (10000);
+    return output;
+}
+
+class AppRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs an X display (the test command provides one)";
+
+        home = juce::File::createTempFile ("velt-home");
+        home.createDirectory();
+        runtime = home.getChildFile ("run");
+        runtime.createDirectory();
+        ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+        log = home.getChildFile ("app.log");
+    }
+
+    void TearDown() override
+    {
+        first.kill();
+        if (home != juce::File())
+            home.deleteRecursively();
+    }
+
+    juce::StringPairArray environment() const
+    {
+        juce::StringPairArray env;
+        env.set ("HOME", home.getFullPathName());
+        env.set ("XDG_RUNTIME_DIR", runtime.getFullPathName());
+        env.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
+        // The X and font libraries the framework loads keep allocations until exit.
+        env.set ("ASAN_OPTIONS", "detect_leaks=0");
+        return env;
+    }
+
+    juce::File socketFile() const { return runtime.getChildFile ("VELT3").getChildFile ("instance.sock"); }
+    juce::File settingsFile() const { return home.getChildFile (".VELT3").getChildFile ("VELT3.settings"); }
+
+    void startFirst (const juce::StringArray& arguments = {})
+    {
+        ASSERT_TRUE (first.start (VELT_APP_BINARY, arguments, environment(), log));
+        ASSERT_TRUE (waitUntil ([this] { return socketFile().exists() || ! first.isRunning(); }, 60000))
+            << log.loadFileAsString();
+        ASSERT_TRUE (first.isRunning()) << log.loadFileAsString();
+    }
+
+    void quitFirst()
+    {
+        first.sendSignal (SIGTERM);
+        int exitCode = -1;
+        ASSERT_TRUE (first.waitForExit (30000, exitCode)) << log.loadFileAsString();
+        EXPECT_EQ (exitCode, 0) << log.loadFileAsString();
+    }
+
+    /** The host state stored by the last run, parsed from its settings file. */
+    std::unique_ptr<juce::XmlElement> storedHostState (juce::MemoryBlock& blob) const
+    {
+        auto settings = juce::parseXML (settingsFile());
+        if (settings == nullptr)
+            return {};
+
+        for (auto* value : settings->getChildIterator())
+            if (value->getStringAttribute ("name") == "filterState")
+                blob.fromBase64Encoding (value->getStringAttribute ("val"));
+
+        if (blob.getSize() < 9)
+            return {};
+
+        auto size = static_cast<int> (blob.getSize());
+        auto* bytes = static_cast<const char*> (blob.getData());
+        return juce::parseXML (juce::String::fromUTF8 (bytes + 8, size - 9));
+    }
+
+    juce::String storedProgramName() const
+    {
+        juce::MemoryBlock blob;
+        auto state = storedHostState (blob);
+        if (state == nullptr)
+            return "<no state>";
+
+        if (auto* program = state->getChildByName ("CurrentProgram"))
+            if (auto* core = program->getChildByName ("VELTProgram"))
+                return core->getChildElementAllSubText ("Name", {});
+
+        return "<no program>";
+    }
+
+    /** A complete program file: the default program under another name. */
+    juce::File writeProgramFile (const juce::String& fileName, const juce::String& programName) const
+    {
+        VeltCore core;
+        EffectChain effects;
+        core.setProgramName (programName.toStdString());
+        auto tree = ProgramXml::createCurrentProgramXml (core, effects);
+
+        auto file = home.getChildFile ("My Patches").getChildFile (fileName);
+        file.getParentDirectory().createDirectory();
+        if (tree != nullptr)
+            tree->writeTo (file);
+        return file;
+    }
+
+    juce::File home, runtime, log;
+    ChildRunner first;
+};
+
+TEST_F (AppRun, QuitStoresTheHostStateInTheSettingsFile)
+{
+    startFirst();
+    quitFirst();
+
+    ASSERT_TRUE (settingsFile().existsAsFile());
+    juce::MemoryBlock blob;
+    auto state = storedHostState (blob);
+    ASSERT_GE (blob.getSize(), 9u);
+
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
+    EXPECT_EQ (bytes[0], 0x56);
+    EXPECT_EQ (bytes[1], 0x43);
+    EXPECT_EQ (bytes[2], 0x32);
+    EXPECT_EQ (bytes[3], 0x21);
+    ASSERT_NE (state, nullptr);
+    EXPECT_NE (state->getChildByName ("ProgramIndex"), nullptr);
+}
+
+TEST_F (AppRun, WindowOpensCentredEvenWithAStoredPosition)
+{
+    settingsFile().getParentDirectory().createDirectory();
+    settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                    "  <VALUE name=\"windowX\" val=\"3\"/>\n  <VALUE name=\"windowY\" val=\"4\"/>\n"
+                                    "</PROPERTIES>\n");
+    startFirst();
+
+    juce::StringPairArray geometry;
+    ASSERT_TRUE (waitUntil ([&]
+    {
+        geometry.clear();
+        const auto lines = juce::StringArray::fromLines (
+            runCommand ("xdotool search --onlyvisible --name ^VELT3$ getwindowgeometry --shell"));
+        for (const auto& line : lines)
+            if (line.contains ("="))
+                geometry.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+        return geometry["WIDTH"].getIntValue() > 0;
+    }, 20000));
+
+    const auto screen = juce::StringArray::fromTokens (runCommand ("xdotool getdisplaygeometry").trim(), " ", "");
+    ASSERT_EQ (screen.size(), 2);
+    const int centreX = geometry["X"].getIntValue() + geometry["WIDTH"].getIntValue() / 2;
+    const int centreY = geometry["Y"].getIntValue() + geometry["HEIGHT"].getIntValue() / 2;
+    EXPECT_NEAR (centreX, screen[0].getIntValue() / 2, 2);
+    EXPECT_NEAR (centreY, screen[1].getIntValue() / 2, 2);
+
+    // Kept with the build so anyone can look at the running window.
+    const juce::File artifacts (VELT_ARTIFACT_DIR);
+    artifacts.createDirectory();
+    runCommand ("import -window root " + artifacts.getChildFile ("velt3-window.png").getFullPathName().quoted());
+
+    quitFirst();
+}
+
+TEST_F (AppRun, SecondLaunchHandsItsProgramFileToTheRunningInstance)
+{
+    const auto file = writeProgramFile ("Forwarded Lead.veltprog", "Forwarded Lead");
+    startFirst();
+
+    ChildRunner second;
+    ASSERT_TRUE (second.start (VELT_APP_BINARY, { file.getFullPathName().quoted() }, environment(), log));
+    int exitCode = -1;
+    ASSERT_TRUE (second.waitForExit (30000, exitCode)) << log.loadFileAsString();
+    EXPECT_TRUE (first.isRunning());
+
+    juce::Thread::sleep (500);
+    quitFirst();
+    EXPECT_EQ (storedProgramName(), "Forwarded Lead");
+}
+
+TEST_F (AppRun, FirstLaunchImportsNothingFromItsCommandLine)
+{
+    const auto file = writeProgramFile ("Ignored.veltprog", "Ignored On Start");
+    startFirst ({ file.getFullPathName() });
+    quitFirst();
+    EXPECT_NE (storedProgramName(), "Ignored On Start");
+}
+}

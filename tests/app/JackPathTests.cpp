@@ -1,0 +1,167 @@
+// Plays the processor through a real, clocked audio device: JACK's dummy driver,
+// recorded by a separate JACK client and measured.
+
+#include "tests/app/ChildRunner.h"
+
+#include "processor/VeltAudioProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using velt::test::ChildRunner;
+using velt::test::waitUntil;
+
+juce::String runCommand (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return {};
+
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (10000);
+    return output;
+}
+
+bool runJackScript (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "/bin/bash", juce::String (VELT_SOURCE_DIR) + "/scripts/jack-dummy.sh" };
+    command.addArray (arguments);
+
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return false;
+
+    process.readAllProcessOutput();
+    return process.waitForProcessToFinish (20000) && process.getExitCode() == 0;
+}
+
+/** Fundamental from the autocorrelation: the shortest lag whose correlation comes close
+    to the best one, refined between its neighbours. */
+double estimateFrequency (const float* samples, int count, double sampleRate)
+{
+    const int minLag = static_cast<int> (sampleRate / 2000.0);
+    const int maxLag = static_cast<int> (sampleRate / 50.0);
+    std::vector<double> correlation (static_cast<size_t> (maxLag + 2), 0.0);
+
+    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag)
+    {
+        double sum = 0.0;
+        for (int i = 0; i + lag < count; ++i)
+            sum += static_cast<double> (samples[i]) * samples[i + lag];
+        correlation[static_cast<size_t> (lag)] = sum / (count - lag);
+    }
+
+    double best = 0.0;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+        best = std::max (best, correlation[static_cast<size_t> (lag)]);
+
+    for (int lag = minLag; lag <= maxLag; ++lag)
+    {
+        const auto c = [&] (int l) { return correlation[static_cast<size_t> (l)]; };
+        if (c (lag) >= 0.9 * best && c (lag) >= c (lag - 1) && c (lag) >= c (lag + 1))
+        {
+            const double denominator = c (lag - 1) - 2.0 * c (lag) + c (lag + 1);
+            const double offset = denominator != 0.0 ? 0.5 * (c (lag - 1) - c (lag + 1)) / denominator : 0.0;
+            return sampleRate / (lag + offset);
+        }
+    }
+
+    return 0.0;
+}
+
+class JackPath : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home = juce::File::createTempFile ("velt-jack");
+        home.createDirectory();
+        jackState = home.getChildFile ("jack");
+        setenv ("VELT_JACK_STATE", jackState.getFullPathName().toRawUTF8(), 1);
+        // A server of our own, apart from any other JACK server on the machine.
+        setenv ("JACK_DEFAULT_SERVER", ("velt-test-" + juce::String (::getpid())).toRawUTF8(), 1);
+
+        ASSERT_TRUE (runJackScript ({ "start", "48000", "256" })) << "the JACK dummy server did not start";
+    }
+
+    void TearDown() override
+    {
+        runJackScript ({ "stop" });
+        home.deleteRecursively();
+    }
+
+    juce::File home, jackState;
+};
+
+TEST_F (JackPath, NoteWithBreathIsHeardAtItsPitch)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    VeltAudioProcessor processor;
+    juce::AudioDeviceManager devices;
+    devices.setCurrentAudioDeviceType ("JACK", true);
+    ASSERT_EQ (devices.initialise (0, 2, nullptr, false), juce::String());
+    ASSERT_NE (devices.getCurrentAudioDevice(), nullptr);
+    const double rate = devices.getCurrentAudioDevice()->getCurrentSampleRate();
+    EXPECT_EQ (rate, 48000.0);
+
+    juce::AudioProcessorPlayer player;
+    player.setProcessor (&processor);
+    devices.addAudioCallback (&player);
+
+    const auto connections = runCommand ({ "jack_lsp", "-c" });
+    EXPECT_TRUE (connections.contains ("VELT3:out_1")) << connections;
+
+    // Let the wave tables finish before playing: the block is silent until then.
+    ASSERT_TRUE (waitUntil ([&] { return ! processor.isLoadingWaveTables(); }, 240000));
+
+    const auto wav = home.getChildFile ("take.wav");
+    ChildRunner recorder;
+    ASSERT_TRUE (recorder.start ("/usr/bin/jack_rec", { "-f", wav.getFullPathName(), "-d", "2", "-b", "32",
+                                                         "VELT3:out_1", "VELT3:out_2" },
+                                 {}, home.getChildFile ("jack_rec.log")));
+    juce::Thread::sleep (300);
+
+    // As a MIDI input delivers a wind controller's messages: stamped on arrival, breath first.
+    const auto arrive = [&player] (juce::MidiMessage message)
+    {
+        message.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+        player.handleIncomingMidiMessage (nullptr, message);
+    };
+    arrive (juce::MidiMessage::controllerEvent (1, 2, 100));
+    arrive (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100));
+
+    int exitCode = -1;
+    ASSERT_TRUE (recorder.waitForExit (20000, exitCode));
+    arrive (juce::MidiMessage::noteOff (1, 69));
+    devices.removeAudioCallback (&player);
+    player.setProcessor (nullptr);
+    devices.closeAudioDevice();
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> take (2, static_cast<int> (reader->lengthInSamples));
+    reader->read (&take, 0, take.getNumSamples(), 0, true, true);
+
+    // Measure the last second, well after the note started.
+    const int start = juce::jmax (0, take.getNumSamples() - static_cast<int> (rate));
+    const int length = take.getNumSamples() - start;
+    ASSERT_GT (length, 10000);
+    const float level = take.getRMSLevel (0, start, length);
+    EXPECT_GT (juce::Decibels::gainToDecibels (level), -40.0f);
+    EXPECT_LE (take.getMagnitude (0, start, length), 1.0f);
+
+    const double frequency = estimateFrequency (take.getReadPointer (0, start), length, rate);
+    EXPECT_NEAR (frequency, 440.0, 440.0 * 0.01);
+}
+}
