@@ -259,7 +259,9 @@ void stepFilter3 (DspState& dsp) noexcept
     for (int i = 1; i <= FilterState::allPassStages; ++i)
     {
         const float old = state[i];
-        const float value = previousOld - h * previousNew + h * old;
+        // The previous stage's new value enters last: one multiplication and one
+        // subtraction on the chain through the 24 stages.
+        const float value = (previousOld + h * old) - h * previousNew;
         state[i] = value;
         previousOld = old;
         previousNew = value;

@@ -262,6 +262,12 @@ void runOscillatorSubSamples (DspState& dsp, float inputLeft, float inputRight) 
             waveReads.add (k);
     }
 
+    // Where most lanes are heard anyway, the straight reads of all four cost less
+    // than picking lanes; a lane read without need adds exactly nothing.
+    const bool allSaws = sawReads.count >= 3;
+    const bool allShifted = shiftedReads.count >= 3;
+    const bool allWaves = waveReads.count >= 3;
+
     const float* saws[4] = { dsp.oscSawTable[0], dsp.oscSawTable[1], dsp.oscSawTable[2], dsp.oscSawTable[3] };
     const float* waves[4] = { dsp.oscWave2Table[0], dsp.oscWave2Table[1], dsp.oscWave2Table[2], dsp.oscWave2Table[3] };
 
@@ -303,9 +309,10 @@ void runOscillatorSubSamples (DspState& dsp, float inputLeft, float inputRight) 
         (position - toFloat (index)).store (f);
         (shiftedPosition - toFloat (shiftedIndex)).store (f2);
 
-        saw = last ? readAllLanes<Float4> (saws, i, f) : readLanes<Float4> (saws, i, f, sawReads);
-        const auto shiftedSaw = last ? readAllLanes<Float4> (saws, i2, f2) : readLanes<Float4> (saws, i2, f2, shiftedReads);
-        const auto wave = last ? readAllLanes<Float4> (waves, i, f) : readLanes<Float4> (waves, i, f, waveReads);
+        saw = last || allSaws ? readAllLanes<Float4> (saws, i, f) : readLanes<Float4> (saws, i, f, sawReads);
+        const auto shiftedSaw = last || allShifted ? readAllLanes<Float4> (saws, i2, f2)
+                                                   : readLanes<Float4> (saws, i2, f2, shiftedReads);
+        const auto wave = last || allWaves ? readAllLanes<Float4> (waves, i, f) : readLanes<Float4> (waves, i, f, waveReads);
         pwm = saw - shiftedSaw;
 
         noiseA = noiseA ^ noiseB;
