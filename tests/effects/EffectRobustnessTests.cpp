@@ -8,7 +8,7 @@
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool sanitizedBuild = true;
 #else
 constexpr bool sanitizedBuild = false;
