@@ -130,7 +130,7 @@ TEST (Editor, RequestedSizeIsAppliedByTheTimer)
 
     editor->requestSize (1000, 548);
     EXPECT_EQ (editor->getWidth(), 1460);
-    EXPECT_TRUE (ProcessorHarness::runMessagesUntil ([&] { return editor->getWidth() == 1000; }, 2000));
+    EXPECT_TRUE (ProcessorHarness::runMessagesUntil ([&] { return editor->getWidth() == 1000; }));
     EXPECT_EQ (editor->getHeight(), 548);
     EXPECT_EQ (processor->getEditorWidth(), 1000);
 }
