@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -34,13 +35,23 @@ juce::MidiBuffer breathPhrase()
     return midi;
 }
 
-TEST (FactorySounds, EveryProgramSoundsWithoutClipping)
+// The bank is rendered in groups of programs, each its own test process, so that
+// ctest plays them side by side.
+constexpr int programsPerGroup = 16;
+constexpr int numGroups = 8;
+
+class FactorySounds : public testing::TestWithParam<int> {};
+
+TEST_P (FactorySounds, EveryProgramSoundsWithoutClipping)
 {
     ProcessorHarness processor ({ true, true, true, sampleRate });
     ASSERT_FALSE (processor->isLoadingWaveTables());
+    ASSERT_LE (processor->getNumPrograms(), numGroups * programsPerGroup) << "the groups must cover the whole bank";
     const auto phrase = breathPhrase();
+    const auto first = GetParam() * programsPerGroup;
+    const auto end = std::min (processor->getNumPrograms(), first + programsPerGroup);
 
-    for (int slot = 0; slot < processor->getNumPrograms(); ++slot)
+    for (int slot = first; slot < end; ++slot)
     {
         processor->setCurrentProgram (slot);
         processor->prepareToPlay (sampleRate, 512);             // no echo of the previous program
@@ -74,4 +85,6 @@ TEST (FactorySounds, EveryProgramSoundsWithoutClipping)
             std::printf ("%3d %-22s %6.1f dBFS, swell %5.1f dB\n", slot, name.toRawUTF8(), dB, swell);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Groups, FactorySounds, testing::Range (0, numGroups));
 }
