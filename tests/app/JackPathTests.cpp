@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -163,5 +165,37 @@ TEST_F (JackPath, NoteWithBreathIsHeardAtItsPitch)
 
     const double frequency = estimateFrequency (take.getReadPointer (0, start), length, rate);
     EXPECT_NEAR (frequency, 440.0, 440.0 * 0.01);
+}
+
+TEST_F (JackPath, RunningApplicationConnectsItsOutputsToJack)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (the test command provides one)";
+
+    const auto runtime = home.getChildFile ("run");
+    runtime.createDirectory();
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+
+    juce::StringPairArray environment;
+    environment.set ("HOME", home.getFullPathName());
+    environment.set ("XDG_RUNTIME_DIR", runtime.getFullPathName());
+    environment.set ("ASAN_OPTIONS", "detect_leaks=0");
+
+    ChildRunner app;
+    ASSERT_TRUE (app.start (VELT_APP_BINARY, {}, environment, home.getChildFile ("app.log")));
+
+    juce::String connections;
+    const bool connected = waitUntil ([&]
+    {
+        connections = runCommand ({ "jack_lsp", "-c" });
+        return connections.contains ("VELT3:out_1\n   system:playback_1")
+            && connections.contains ("VELT3:out_2\n   system:playback_2");
+    }, 60000);
+    EXPECT_TRUE (connected) << connections << home.getChildFile ("app.log").loadFileAsString();
+
+    app.sendSignal (SIGTERM);
+    int exitCode = -1;
+    EXPECT_TRUE (app.waitForExit (30000, exitCode));
+    EXPECT_EQ (exitCode, 0);
 }
 }
