@@ -218,6 +218,8 @@ private:
     void tickRamps() noexcept;
     void finishRamps() noexcept;
     void resetRamps() noexcept;
+    void addRunningRamp (size_t slotIndex) noexcept;
+    void removeRunningRamp (int position) noexcept;
 
     //==============================================================================
     // --- notes and controllers
@@ -359,6 +361,11 @@ private:
     float rampIdleValue = 0.0f;
     float rampIdleTarget = 0.0f;
     int rampSlotsInUse = 0; // slots from this index on are all free; free slots are taken lowest first
+    // The slots with samples left, in no order, so that a tick costs per running ramp,
+    // not per slot in use; rampPositions holds each running slot's place in that list.
+    std::array<uint8_t, numRampSlots> runningRamps {};
+    std::array<uint8_t, numRampSlots> rampPositions {};
+    int numRunningRamps = 0;
 
     std::atomic<int32_t> breathController { 2 };
     std::atomic<int32_t> vibratoController { 1 };

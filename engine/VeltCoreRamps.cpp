@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+static_assert (VeltCore::numRampSlots <= 256, "running ramps are listed as 8-bit slot indexes");
+
 void VeltCore::startRamp (float* target, float value, float seconds) noexcept
 {
     RampSlot* slot = nullptr;
@@ -21,6 +23,9 @@ void VeltCore::startRamp (float* target, float value, float seconds) noexcept
 
         if (slot != nullptr)
         {
+            if (slot->samplesLeft > 0)
+                removeRunningRamp (rampPositions[static_cast<size_t> (slot - ramps.data())]);
+
             slot->target = &rampIdleTarget;
             slot->increment = 0.0f;
             slot->samplesLeft = 0;
@@ -46,6 +51,9 @@ void VeltCore::startRamp (float* target, float value, float seconds) noexcept
             *slot->target = slot->endValue;
     }
 
+    if (slot->samplesLeft <= 0)
+        addRunningRamp (static_cast<size_t> (slot - ramps.data()));
+
     slot->endValue = value;
     slot->increment = (value - *target) / static_cast<float> (steps);
     slot->target = target;
@@ -55,20 +63,32 @@ void VeltCore::startRamp (float* target, float value, float seconds) noexcept
 
 void VeltCore::tickRamps() noexcept
 {
-    for (int i = 0; i < rampSlotsInUse; ++i)
+    // Backwards, so that the slot swapped into a finished one's place has been ticked already.
+    for (int position = numRunningRamps - 1; position >= 0; --position)
     {
-        auto& slot = ramps[static_cast<size_t> (i)];
+        auto& slot = ramps[runningRamps[static_cast<size_t> (position)]];
+        *slot.target += slot.increment;
 
-        if (slot.samplesLeft > 0)
+        if (--slot.samplesLeft == 0)
         {
-            *slot.target += slot.increment;
-
-            if (slot.samplesLeft == 1)
-                slot.increment = 0.0f;
-
-            --slot.samplesLeft;
+            slot.increment = 0.0f;
+            removeRunningRamp (position);
         }
     }
+}
+
+void VeltCore::addRunningRamp (size_t slotIndex) noexcept
+{
+    const auto position = static_cast<size_t> (numRunningRamps++);
+    runningRamps[position] = static_cast<uint8_t> (slotIndex);
+    rampPositions[slotIndex] = static_cast<uint8_t> (position);
+}
+
+void VeltCore::removeRunningRamp (int position) noexcept
+{
+    const auto last = runningRamps[static_cast<size_t> (--numRunningRamps)];
+    runningRamps[static_cast<size_t> (position)] = last;
+    rampPositions[last] = static_cast<uint8_t> (position);
 }
 
 void VeltCore::finishRamps() noexcept
@@ -104,4 +124,5 @@ void VeltCore::resetRamps() noexcept
     }
 
     rampSlotsInUse = 0;
+    numRunningRamps = 0;
 }
