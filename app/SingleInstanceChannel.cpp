@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -104,6 +105,7 @@ SingleInstanceChannel::~SingleInstanceChannel()
 
     closeFd (wakePipe[0]);
     closeFd (wakePipe[1]);
+    closeFd (lockFd);
 }
 
 juce::File SingleInstanceChannel::getDefaultFolder()
@@ -129,6 +131,27 @@ bool SingleInstanceChannel::prepareFolder() const
         return false;
 
     return info.st_uid == ::geteuid() && (info.st_mode & 0077) == 0;
+}
+
+bool SingleInstanceChannel::tryBecomePrimary()
+{
+    if (lockFd >= 0)
+        return true;
+
+    if (! prepareFolder())
+        return true;
+
+    const auto path = folder.getChildFile ("instance.lock").getFullPathName().toStdString();
+    lockFd = ::open (path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+
+    if (lockFd < 0)
+        return true;
+
+    if (::flock (lockFd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+
+    closeFd (lockFd);
+    return false;
 }
 
 bool SingleInstanceChannel::startListening (CommandLineCallback callback)

@@ -31,6 +31,10 @@ public:
     /** The per-user folder: $XDG_RUNTIME_DIR/VELT3 when set, else /tmp/VELT3-<uid>. */
     static juce::File getDefaultFolder();
 
+    /** Takes the per-user instance lock in the folder; true for the first running instance
+        (and when the folder is unsafe, so that the program still starts). */
+    bool tryBecomePrimary();
+
     /** Starts listening; every received command line goes to callback on the listener thread.
         Returns false when the folder is unsafe or the socket cannot be bound. */
     bool startListening (CommandLineCallback callback);
@@ -54,6 +58,7 @@ private:
     uid_t allowedUser;
     CommandLineCallback onCommandLine;
     int listenFd = -1;
+    int lockFd = -1;
     int wakePipe[2] { -1, -1 };
     std::unique_ptr<std::thread> listener;
 };

@@ -20,12 +20,19 @@ VeltStandAloneApp::VeltStandAloneApp()
     applicationSettings.setStorageParameters (options);
     applicationSettings.getUserSettings();
 
-    // The framework cannot forward a later launch's command line on this platform, so a
-    // launch that finds a running instance hands its command line over here and ends.
-    SingleInstanceChannel channel (SingleInstanceChannel::getDefaultFolder());
-    const auto forwarded = SingleInstanceChannel::makeForwardable (getCommandLineParameters(),
-                                                                   File::getCurrentWorkingDirectory());
-    handedToRunningInstance = channel.sendToRunningInstance (forwarded);
+    // One instance per user. A later launch hands its command line to the running one
+    // (which may still be starting up) and ends.
+    instanceChannel = std::make_unique<SingleInstanceChannel> (SingleInstanceChannel::getDefaultFolder());
+
+    if (! instanceChannel->tryBecomePrimary())
+    {
+        handedToRunningInstance = true;
+        const auto forwarded = SingleInstanceChannel::makeForwardable (getCommandLineParameters(),
+                                                                       File::getCurrentWorkingDirectory());
+
+        for (int attempt = 0; attempt < 50 && ! instanceChannel->sendToRunningInstance (forwarded); ++attempt)
+            Thread::sleep (100);
+    }
 }
 
 VeltStandAloneApp::~VeltStandAloneApp()
@@ -37,7 +44,10 @@ VeltStandAloneApp::~VeltStandAloneApp()
 const String VeltStandAloneApp::getApplicationName()    { return "VELT3"; }
 const String VeltStandAloneApp::getApplicationVersion() { return "1.50.91"; }
 
-bool VeltStandAloneApp::moreThanOneInstanceAllowed() { return false; }
+// The framework's own instance lock on this platform is one file shared by every user of
+// the machine, and it cannot forward a command line; the per-user instance channel keeps
+// this application single instead.
+bool VeltStandAloneApp::moreThanOneInstanceAllowed() { return true; }
 
 StandaloneFilterWindow* VeltStandAloneApp::createWindow()
 {
@@ -70,14 +80,13 @@ StandaloneFilterWindow* VeltStandAloneApp::createWindow()
 
 void VeltStandAloneApp::initialise (const String&)
 {
-    // A launch whose command line reached the running instance ends, even if the
-    // framework's own instance lock has gone stale.
     if (handedToRunningInstance)
     {
         quit();
         return;
     }
 
+    quitSignal = std::make_unique<QuitSignal> ([this] { systemRequestedQuit(); });
     mainWindow.reset (createWindow());
 
     const auto area = Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr
@@ -87,13 +96,10 @@ void VeltStandAloneApp::initialise (const String&)
     mainWindow->setVisible (true);
 
     startInstanceChannel();
-    quitSignal = std::make_unique<QuitSignal> ([this] { systemRequestedQuit(); });
 }
 
 void VeltStandAloneApp::startInstanceChannel()
 {
-    instanceChannel = std::make_unique<SingleInstanceChannel> (SingleInstanceChannel::getDefaultFolder());
-
     instanceChannel->startListening ([] (const String& commandLine)
     {
         MessageManager::callAsync ([commandLine]

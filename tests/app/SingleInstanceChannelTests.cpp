@@ -63,6 +63,22 @@ TEST (SingleInstanceChannel, ForwardsACommandLineToTheListener)
     EXPECT_EQ (received.lines[0], "/home/someone/My Patch.veltprog");
 }
 
+TEST (SingleInstanceChannel, OnlyOneInstancePerFolderIsPrimary)
+{
+    TempFolder temp;
+    const auto folder = temp.root.getChildFile ("run");
+
+    auto first = std::make_unique<SingleInstanceChannel> (folder);
+    EXPECT_TRUE (first->tryBecomePrimary());
+
+    SingleInstanceChannel second (folder);
+    EXPECT_FALSE (second.tryBecomePrimary());
+
+    first.reset();
+    SingleInstanceChannel third (folder);
+    EXPECT_TRUE (third.tryBecomePrimary()) << "the lock ends with its instance";
+}
+
 TEST (SingleInstanceChannel, NothingListeningMeansNotSent)
 {
     TempFolder temp;
