@@ -15,18 +15,8 @@
 namespace
 {
 using velt::test::ChildRunner;
+using velt::test::runCommand;
 using velt::test::waitUntil;
-
-juce::String runCommand (const juce::String& command)
-{
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return {};
-
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (10000);
-    return output;
-}
 
 class AppRun : public ::testing::Test
 {
@@ -165,14 +155,14 @@ TEST_F (AppRun, WindowOpensCentredEvenWithAStoredPosition)
     {
         geometry.clear();
         const auto lines = juce::StringArray::fromLines (
-            runCommand ("xdotool search --onlyvisible --name ^VELT3$ getwindowgeometry --shell"));
+            runCommand ({ "xdotool", "search", "--onlyvisible", "--name", "^VELT3$", "getwindowgeometry", "--shell" }));
         for (const auto& line : lines)
             if (line.contains ("="))
                 geometry.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
         return geometry["WIDTH"].getIntValue() > 0;
     }, 20000));
 
-    const auto screen = juce::StringArray::fromTokens (runCommand ("xdotool getdisplaygeometry").trim(), " ", "");
+    const auto screen = juce::StringArray::fromTokens (runCommand ({ "xdotool", "getdisplaygeometry" }).trim(), " ", "");
     ASSERT_EQ (screen.size(), 2);
     const int centreX = geometry["X"].getIntValue() + geometry["WIDTH"].getIntValue() / 2;
     const int centreY = geometry["Y"].getIntValue() + geometry["HEIGHT"].getIntValue() / 2;
@@ -182,7 +172,7 @@ TEST_F (AppRun, WindowOpensCentredEvenWithAStoredPosition)
     // Kept with the build so anyone can look at the running window.
     const juce::File artifacts (VELT_ARTIFACT_DIR);
     artifacts.createDirectory();
-    runCommand ("import -window root " + artifacts.getChildFile ("velt3-window.png").getFullPathName().quoted());
+    runCommand ({ "import", "-window", "root", artifacts.getChildFile ("velt3-window.png").getFullPathName() });
 
     quitFirst();
 }

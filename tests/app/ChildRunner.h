@@ -31,6 +31,9 @@ private:
     pid_t pid = -1;
 };
 
+/** Runs a command (no shell) and returns what it printed, waiting at most ten seconds. */
+juce::String runCommand (const juce::StringArray& command);
+
 /** Polls condition every 50 ms until it holds or timeoutMs pass. */
 bool waitUntil (const std::function<bool()>& condition, int timeoutMs);
 }

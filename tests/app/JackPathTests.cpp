@@ -19,18 +19,8 @@
 namespace
 {
 using velt::test::ChildRunner;
+using velt::test::runCommand;
 using velt::test::waitUntil;
-
-juce::String runCommand (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return {};
-
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (10000);
-    return output;
-}
 
 bool runJackScript (const juce::StringArray& arguments)
 {
