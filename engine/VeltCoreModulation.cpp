@@ -197,17 +197,25 @@ void VeltCore::stepEnvelopes() noexcept
     for (int e = 0; e < ModulationState::numEgs; ++e)
     {
         const int stage = d.egStage[e];
-        const float t = std::clamp ((d.egStageTime[stage][e] - d.modEgRate[e]) * 100.0f, 0.0f, 100.0f);
+        float p = d.egPhase[e];
 
-        // Interpolate between entries k and k + 1 with k at most 99, so t = 100 reads
-        // entry 100 with weight 1 instead of stepping past the 101-entry curve.
-        const int k = std::min (static_cast<int> (t), 99);
-        const float* curve = d.egStageTable[stage];
-        const float step = (curve[k] + (curve[k + 1] - curve[k]) * (t - static_cast<float> (k))) * d.egStageScale[stage];
+        // Sustain and idle (scale 0) keep the phase of 1 their entry set: a step of 0
+        // leaves the sum and its error term exactly as they are, so only moving stages
+        // read the curve.
+        if (d.egStageScale[stage] != 0.0f)
+        {
+            const float t = std::clamp ((d.egStageTime[stage][e] - d.modEgRate[e]) * 100.0f, 0.0f, 100.0f);
 
-        addCompensated (d.egPhase[e], d.egPhaseError[e], -step);
-        const float p = std::max (d.egPhase[e], 0.0f);
-        d.egPhase[e] = p;
+            // Interpolate between entries k and k + 1 with k at most 99, so t = 100 reads
+            // entry 100 with weight 1 instead of stepping past the 101-entry curve.
+            const int k = std::min (static_cast<int> (t), 99);
+            const float* curve = d.egStageTable[stage];
+            const float step = (curve[k] + (curve[k + 1] - curve[k]) * (t - static_cast<float> (k))) * d.egStageScale[stage];
+
+            addCompensated (d.egPhase[e], d.egPhaseError[e], -step);
+            p = std::max (d.egPhase[e], 0.0f);
+            d.egPhase[e] = p;
+        }
 
         const float from = *d.egStageFrom[stage][e];
         const float to = *d.egStageTo[stage][e];
