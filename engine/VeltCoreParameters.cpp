@@ -75,8 +75,8 @@ void VeltCore::setParameter (uint32_t index, uint32_t /*sampleOffset: every item
 {
     const auto* info = ParameterTable::getInfo (index);
 
-    // A NaN has no place in the range: it would reach the tables as an index.
-    if (info == nullptr || std::isnan (value))
+    // A non-finite value has no place in the range: a NaN would reach the tables as an index.
+    if (info == nullptr || ! std::isfinite (value))
         return;
 
     const float v = std::min (std::max (value, info->minValue), info->maxValue);

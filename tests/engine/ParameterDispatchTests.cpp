@@ -341,12 +341,16 @@ TEST_F (ParameterDispatch, ClampingAndStorage)
 {
     apply (36, 7.0f);
     EXPECT_EQ (h.core->getParameterValue (36), 3.0f);
-    apply (129, std::numeric_limits<float>::infinity());
+    apply (129, 12.0f);
     EXPECT_EQ (h.core->getParameterValue (129), 10.0f);
-    apply (129, -std::numeric_limits<float>::infinity());
+    apply (129, -1.0f);
     EXPECT_EQ (h.core->getParameterValue (129), 0.0f);
 
-    // A NaN is ignored: the stored value and the variable keep what they had.
+    // Non-finite values are ignored: the stored value and the variable keep what they had.
+    apply (129, std::numeric_limits<float>::infinity());
+    EXPECT_EQ (h.core->getParameterValue (129), 0.0f);
+    apply (129, -std::numeric_limits<float>::infinity());
+    EXPECT_EQ (h.core->getParameterValue (129), 0.0f);
     apply (2, 20.0f);
     apply (2, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ (h.core->getParameterValue (2), 20.0f);
