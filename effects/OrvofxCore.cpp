@@ -2,6 +2,7 @@
 
 #include "effects/EffectValueText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -142,6 +143,13 @@ void OrvofxCore::applyEventsDue (uint32_t chunkStart) noexcept
 void OrvofxCore::applyQueuedEvents() noexcept
 {
     applyEventsUpTo ((uint32_t) std::numeric_limits<int32_t>::max());
+}
+
+void OrvofxCore::processUnprepared (float* outL, float* outR, int numSamples) noexcept
+{
+    std::fill (outL, outL + std::max (0, numSamples), 0.0f);
+    std::fill (outR, outR + std::max (0, numSamples), 0.0f);
+    applyQueuedEvents();
 }
 
 void OrvofxCore::applyEventsUpTo (uint32_t lastOffset) noexcept

@@ -96,6 +96,10 @@ protected:
     /** Applies every queued event: the block-end flush, and reset. */
     void applyQueuedEvents() noexcept;
 
+    /** Writes silence and applies every queued event: the block of an effect whose lines
+        are not allocated yet. Audio thread. */
+    void processUnprepared (float* outL, float* outR, int numSamples) noexcept;
+
     /** Stores the current value of every parameter again, so each conversion is redone. */
     void reapplyAllParameters();
 

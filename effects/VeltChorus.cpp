@@ -107,9 +107,7 @@ void VeltChorus::process (const float* inL, const float* inR, float* outL, float
 {
     if (buffer.empty())
     {
-        std::fill (outL, outL + std::max (0, numSamples), 0.0f);
-        std::fill (outR, outR + std::max (0, numSamples), 0.0f);
-        applyQueuedEvents();
+        processUnprepared (outL, outR, numSamples);
         return;
     }
 
