@@ -10,6 +10,17 @@
 #include <arm_neon.h>
 #endif
 
+/** Marks a voice kernel that is compiled twice on x86-64, for the baseline and for
+    AVX2, with the processor's version picked when the program loads. The 128-bit
+    code is the same, only its encoding is shorter (three-operand instructions,
+    fewer register copies); floating-point contraction stays off, so both give the
+    same bits. */
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define VELT_VECTOR_KERNEL [[gnu::target_clones ("avx2", "default")]]
+#else
+#define VELT_VECTOR_KERNEL
+#endif
+
 /** Small fixed-width vector types for the voice: four float lanes (the four
     oscillators), two float lanes (the two ladder filters, the two output paths)
     and four 32-bit integer lanes (phase-wrap masks, noise words).
@@ -20,7 +31,9 @@
       clamp (NaN, lo, hi) is lo;
     - truncate and floor are exact for every finite float;
     - toInt truncates and gives INT32_MIN for NaN and out-of-range values;
-    - sum adds the lanes as (0 + 2) + (1 + 3).
+    - sum adds the lanes as (0 + 2) + (1 + 3);
+    - anyLane is true when some bit of some lane is set;
+    - shiftUp<n> moves every lane n places up, zeros entering at lane 0.
     The scalar reference stays available on every platform so that tests can
     compare the vector code against it. Loads and stores need no alignment.
 */
@@ -172,6 +185,19 @@ inline Int4 select (Int4 mask, Int4 ifSet, Int4 ifClear) noexcept
 
 inline float sum (Float4 a) noexcept { return (a.v[0] + a.v[2]) + (a.v[1] + a.v[3]); }
 
+inline bool anyLane (Int4 mask) noexcept { return (mask.v[0] | mask.v[1] | mask.v[2] | mask.v[3]) != 0; }
+
+template <int lanes>
+inline Float4 shiftUp (Float4 a) noexcept
+{
+    Float4 r {};
+    for (int i = lanes; i < 4; ++i)
+        r.v[i] = a.v[i - lanes];
+    return r;
+}
+
+inline Float4 fillWithLast (Float4 a) noexcept { return Float4::fill (a.v[3]); }
+
 inline Float2 operator+ (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x + y; }); }
 inline Float2 operator- (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x - y; }); }
 inline Float2 operator* (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x * y; }); }
@@ -286,6 +312,16 @@ inline float sum (Float4 a) noexcept
     return _mm_cvtss_f32 (_mm_add_ss (pairs, _mm_shuffle_ps (pairs, pairs, 1)));
 }
 
+inline bool anyLane (Int4 mask) noexcept { return _mm_movemask_epi8 (mask.v) != 0; }
+
+template <int lanes>
+inline Float4 shiftUp (Float4 a) noexcept
+{
+    return { _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (a.v), 4 * lanes)) };
+}
+
+inline Float4 fillWithLast (Float4 a) noexcept { return { _mm_shuffle_ps (a.v, a.v, 0xff) }; }
+
 inline Float2 operator+ (Float2 a, Float2 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
 inline Float2 operator- (Float2 a, Float2 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
 inline Float2 operator* (Float2 a, Float2 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
@@ -385,6 +421,13 @@ inline float sum (Float4 a) noexcept
     const float32x2_t pairs = vadd_f32 (vget_low_f32 (a.v), vget_high_f32 (a.v));
     return vget_lane_f32 (pairs, 0) + vget_lane_f32 (pairs, 1);
 }
+
+inline bool anyLane (Int4 mask) noexcept { return vmaxvq_u32 (vreinterpretq_u32_s32 (mask.v)) != 0; }
+
+template <int lanes>
+inline Float4 shiftUp (Float4 a) noexcept { return { vextq_f32 (vdupq_n_f32 (0.0f), a.v, 4 - lanes) }; }
+
+inline Float4 fillWithLast (Float4 a) noexcept { return { vdupq_laneq_f32 (a.v, 3) }; }
 
 inline Float2 operator+ (Float2 a, Float2 b) noexcept { return { vadd_f32 (a.v, b.v) }; }
 inline Float2 operator- (Float2 a, Float2 b) noexcept { return { vsub_f32 (a.v, b.v) }; }

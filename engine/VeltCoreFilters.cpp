@@ -26,20 +26,28 @@ float interpolate (const float* table, int32_t index, float fraction) noexcept
     return table[index] + (table[index + 1] - table[index]) * fraction;
 }
 
-/** c - c³/4, with the quarter taken first: the same value (a quarter is exact)
-    in one multiplication less of dependent latency. */
+/** The ladder's soft clipper, c - c³/4 on the value clamped to ±1 (at most ±0.75),
+    taken apart so that a stage can use the pieces without waiting for the result. */
 template <typename Float2>
-Float2 cubic (Float2 c) noexcept
+struct Saturation
 {
-    return c - (c * Float2::fill (0.25f)) * (c * c);
-}
+    Float2 clamped, squared;
 
-/** The ladder's soft clipper: the cubic on the clamped value, at most ±0.75. */
-template <typename Float2>
-Float2 saturate (Float2 v) noexcept
-{
-    return cubic (simd::clamp (v, Float2::fill (-1.0f), Float2::fill (1.0f)));
-}
+    explicit Saturation (Float2 v) noexcept
+        : clamped (simd::clamp (v, Float2::fill (-1.0f), Float2::fill (1.0f))),
+          squared (clamped * clamped)
+    {
+    }
+
+    Float2 value() const noexcept { return clamped - (clamped * Float2::fill (0.25f)) * squared; }
+
+    /** held + g × value(), as (held + g c) - (g/4 × c) c²: two multiplications and
+        two additions after the clamp, where the plain form needs four of each. */
+    Float2 driveStage (Float2 held, Float2 g, Float2 quarterG) const noexcept
+    {
+        return (held + g * clamped) - (quarterG * clamped) * squared;
+    }
+};
 
 void clearFilterStates (DspState& dsp) noexcept
 {
@@ -48,7 +56,6 @@ void clearFilterStates (DspState& dsp) noexcept
         dsp.filterStage1[f] = dsp.filterStage2[f] = dsp.filterStage3[f] = dsp.filterStage4[f] = 0.0f;
         dsp.filterStageSat1[f] = dsp.filterStageSat2[f] = dsp.filterStageSat3[f] = dsp.filterStageSat4[f] = 0.0f;
         dsp.filterStage4Previous[f] = 0.0f;
-        dsp.filterFeedback[f] = 0.0f;
         dsp.filterOutLowPass24[f] = dsp.filterOutLowPass12[f] = 0.0f;
         dsp.filterOutHighPass12[f] = dsp.filterOutBandPass12[f] = 0.0f;
     }
@@ -114,6 +121,7 @@ void resetFilters (DspState& dsp) noexcept
     clearFilterStates (dsp);
 }
 
+VELT_VECTOR_KERNEL
 void setUpFilters (DspState& dsp, const FilterTables& tables) noexcept
 {
     for (int f = 0; f < 2; ++f)
@@ -150,18 +158,20 @@ void setUpFilters (DspState& dsp, const FilterTables& tables) noexcept
 }
 
 template <typename Lanes>
+VELT_VECTOR_KERNEL
 void runFilterLanes (DspState& dsp, int oversampling) noexcept
 {
     using Float2 = typename Lanes::Float2;
 
     const auto g = Float2::load (dsp.filterStageCoefficient);
-    const auto feedbackGain = Float2::load (dsp.filterFeedbackGain);
+    const auto quarterG = g * Float2::fill (0.25f);
     const auto gainIn = Float2::load (dsp.filterInputGain);
-    const auto minusOne = Float2::fill (-1.0f);
-    const auto one = Float2::fill (1.0f);
     const auto half = Float2::fill (0.5f);
     const auto two = Float2::fill (2.0f);
     const auto four = Float2::fill (4.0f);
+    // The feedback is the mean of the last two stage-4 values; each is weighted
+    // on its own, so the newest value meets one multiplication only.
+    const auto halfFeedbackGain = Float2::load (dsp.filterFeedbackGain) * half;
 
     auto stage1 = Float2::load (dsp.filterStage1);
     auto stage2 = Float2::load (dsp.filterStage2);
@@ -172,7 +182,6 @@ void runFilterLanes (DspState& dsp, int oversampling) noexcept
     auto sat3 = Float2::load (dsp.filterStageSat3);
     auto sat4 = Float2::load (dsp.filterStageSat4);
     auto previous4 = Float2::load (dsp.filterStage4Previous);
-    auto feedback = Float2::load (dsp.filterFeedback);
 
     const float outputGain1 = dsp.filterOutputGain[0];
     const float outputGain2 = dsp.filterOutputGain[1];
@@ -183,24 +192,36 @@ void runFilterLanes (DspState& dsp, int oversampling) noexcept
     {
         const auto x = Float2::make (dsp.bus1[j], dsp.filterTwoInput[j]);
 
-        const auto u = simd::clamp (gainIn * x - feedbackGain * feedback, minusOne, one);
-        const auto s0 = cubic (u);
-        stage1 = stage1 + g * (s0 - sat1);
-        sat1 = saturate (stage1);
-        stage2 = stage2 + g * (sat1 - sat2);
-        sat2 = saturate (stage2);
-        stage3 = stage3 + g * (sat2 - sat3);
-        sat3 = saturate (stage3);
-        stage4 = stage4 + g * (sat3 - sat4);
-        sat4 = saturate (stage4);
+        // The ladder is one long recurrence through its four stages. Each stage's
+        // update is split as (stage - g sat) + g in, with the first part taken
+        // from the last sub-sample's values, and its input's saturation is folded
+        // into the update, so little waits for the stage before.
+        const auto held1 = stage1 - g * sat1;
+        const auto held2 = stage2 - g * sat2;
+        const auto held3 = stage3 - g * sat3;
+        const auto held4 = stage4 - g * sat4;
+        const auto driven = gainIn * x - halfFeedbackGain * previous4;
+
+        const Saturation<Float2> input (driven - halfFeedbackGain * stage4);
+        previous4 = stage4;
+        stage1 = input.driveStage (held1, g, quarterG);
+        const Saturation<Float2> saturated1 (stage1);
+        stage2 = saturated1.driveStage (held2, g, quarterG);
+        const Saturation<Float2> saturated2 (stage2);
+        stage3 = saturated2.driveStage (held3, g, quarterG);
+        const Saturation<Float2> saturated3 (stage3);
+        stage4 = saturated3.driveStage (held4, g, quarterG);
+
+        const auto s0 = input.value();
+        sat1 = saturated1.value();
+        sat2 = saturated2.value();
+        sat3 = saturated3.value();
+        sat4 = Saturation<Float2> (stage4).value();
 
         stage4.store (dsp.filterOutLowPass24);
         stage2.store (dsp.filterOutLowPass12);
         (s0 - two * sat1 + sat2).store (dsp.filterOutHighPass12);
         (two * sat2 - four * sat3 + two * sat4).store (dsp.filterOutBandPass12);
-        feedback = (stage4 + previous4) * half;
-        previous4 = stage4;
-
         dsp.filterOneOut[j] = *select1 * outputGain1;
         dsp.filterTwoOut[j] = *select2 * outputGain2;
 
@@ -221,12 +242,12 @@ void runFilterLanes (DspState& dsp, int oversampling) noexcept
     sat3.store (dsp.filterStageSat3);
     sat4.store (dsp.filterStageSat4);
     previous4.store (dsp.filterStage4Previous);
-    feedback.store (dsp.filterFeedback);
 }
 
 template void runFilterLanes<simd::ScalarLanes> (DspState&, int) noexcept;
 template void runFilterLanes<simd::VectorLanes> (DspState&, int) noexcept;
 
+VELT_VECTOR_KERNEL
 void stepFilter3 (DspState& dsp) noexcept
 {
     float* const state = dsp.allPassState;
@@ -253,18 +274,34 @@ void stepFilter3 (DspState& dsp) noexcept
     const float c = clampScalar (dsp.filter3Frequency + dsp.modFilter3Frequency, 0.0f, 1.0f);
     const float h = 1.0f - c * c * c * c;
 
-    float previousOld = state[0];
-    float previousNew = input;
+    // Stage i's new value is a_i - h × (stage i-1's new value), with
+    // a_i = old[i-1] + h old[i] known from the old states alone. The chain is
+    // solved four stages at a time: within a block, two shifted additions give
+    // every stage its share of the block's a values, then the stage before the
+    // block (the carry) enters with the powers of -h. Only that last step waits
+    // for the block before.
+    using Float4 = simd::VectorLanes::Float4;
+    constexpr int blocks = FilterState::allPassStages / 4;
+    static_assert (FilterState::allPassStages % 4 == 0);
+
+    const auto hh = Float4::fill (h);
+    Float4 a[blocks];
+    for (int b = 0; b < blocks; ++b)
+        a[b] = Float4::load (state + 4 * b) + hh * Float4::load (state + 4 * b + 1);
+
+    const auto minusH = Float4::fill (-h);
+    const auto squared = Float4::fill (h * h);
+    const auto carryWeights = Float4::make (-h, h * h, -(h * h) * h, (h * h) * (h * h));
+
     state[0] = input;
-    for (int i = 1; i <= FilterState::allPassStages; ++i)
+    auto carry = Float4::fill (input);
+    for (int b = 0; b < blocks; ++b)
     {
-        const float old = state[i];
-        // The previous stage's new value enters last: one multiplication and one
-        // subtraction on the chain through the 24 stages.
-        const float value = (previousOld + h * old) - h * previousNew;
-        state[i] = value;
-        previousOld = old;
-        previousNew = value;
+        auto v = a[b] + minusH * simd::native::shiftUp<1> (a[b]);
+        v = v + squared * simd::native::shiftUp<2> (v);
+        v = v + carryWeights * carry;
+        v.store (state + 4 * b + 1);
+        carry = simd::native::fillWithLast (v);
     }
 }
 }

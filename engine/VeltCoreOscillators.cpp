@@ -152,6 +152,7 @@ void resetOscillators (DspState& dsp) noexcept
     dsp.masterSinceWrap = 0.0f;
 }
 
+VELT_VECTOR_KERNEL
 void stepOscillatorPitches (DspState& dsp, const float* pitchIncrements, int oversampling) noexcept
 {
     dsp.masterPitch = clampScalar (dsp.pitchSum, 0.0f, maxPitch);
@@ -201,15 +202,20 @@ Float4 readLanes (const float* const* tables, const int32_t* index, const float*
     return Float4::load (values);
 }
 
+/** Interpolated reads of four tables, one per lane: the two points of every lane
+    are gathered (next is index + 1, wrapped), then all four are interpolated at once.
+    Kept out of line: inlined three times into the unrolled sub-sample loop, it
+    makes the loop spill registers and costs more than the calls. */
 template <typename Float4>
-Float4 readAllLanes (const float* const* tables, const int32_t* index, const float* fraction) noexcept
+VELT_VECTOR_KERNEL [[gnu::noinline]] Float4 readAllLanes (const float* const* tables, const int32_t* index, const int32_t* next, Float4 fraction) noexcept
 {
-    return Float4::make (interpolate (tables[0], index[0], fraction[0]), interpolate (tables[1], index[1], fraction[1]),
-                         interpolate (tables[2], index[2], fraction[2]), interpolate (tables[3], index[3], fraction[3]));
+    const auto a = Float4::make (tables[0][index[0]], tables[1][index[1]], tables[2][index[2]], tables[3][index[3]]);
+    const auto b = Float4::make (tables[0][next[0]], tables[1][next[1]], tables[2][next[2]], tables[3][next[3]]);
+    return a + (b - a) * fraction;
 }
 
 template <typename Lanes, int subSamples>
-void runOscillatorSubSamples (DspState& dsp, float inputLeft, float inputRight) noexcept
+[[gnu::always_inline]] inline void runOscillatorSubSamples (DspState& dsp, float inputLeft, float inputRight) noexcept
 {
     using Float4 = typename Lanes::Float4;
     using Int4 = typename Lanes::Int4;
@@ -218,6 +224,7 @@ void runOscillatorSubSamples (DspState& dsp, float inputLeft, float inputRight) 
     const auto one = Float4::fill (1.0f);
     const auto tableScale = Float4::fill (static_cast<float> (waveTableSize));
     const auto tableMask = Int4::fill (waveMask);
+    const auto oneStep = Int4::fill (1);
 
     // Everything but the phases and the noise is constant over the output sample.
     const auto fm = Float4::load (dsp.modOscFm);
@@ -302,17 +309,21 @@ void runOscillatorSubSamples (DspState& dsp, float inputLeft, float inputRight) 
         const auto shiftedPosition = shiftedPhase * tableScale;
         const auto shiftedIndex = toInt (shiftedPosition);
 
-        alignas (16) int32_t i[4], i2[4];
+        alignas (16) int32_t i[4], i2[4], next[4], shiftedNext[4];
         alignas (16) float f[4], f2[4];
         (index & tableMask).store (i);
         (shiftedIndex & tableMask).store (i2);
-        (position - toFloat (index)).store (f);
-        (shiftedPosition - toFloat (shiftedIndex)).store (f2);
+        ((index + oneStep) & tableMask).store (next);
+        ((shiftedIndex + oneStep) & tableMask).store (shiftedNext);
+        const auto fraction = position - toFloat (index);
+        const auto shiftedFraction = shiftedPosition - toFloat (shiftedIndex);
+        fraction.store (f);
+        shiftedFraction.store (f2);
 
-        saw = last || allSaws ? readAllLanes<Float4> (saws, i, f) : readLanes<Float4> (saws, i, f, sawReads);
-        const auto shiftedSaw = last || allShifted ? readAllLanes<Float4> (saws, i2, f2)
+        saw = last || allSaws ? readAllLanes (saws, i, next, fraction) : readLanes<Float4> (saws, i, f, sawReads);
+        const auto shiftedSaw = last || allShifted ? readAllLanes (saws, i2, shiftedNext, shiftedFraction)
                                                    : readLanes<Float4> (saws, i2, f2, shiftedReads);
-        const auto wave = last || allWaves ? readAllLanes<Float4> (waves, i, f) : readLanes<Float4> (waves, i, f, waveReads);
+        const auto wave = last || allWaves ? readAllLanes (waves, i, next, fraction) : readLanes<Float4> (waves, i, f, waveReads);
         pwm = saw - shiftedSaw;
 
         noiseA = noiseA ^ noiseB;
@@ -346,15 +357,18 @@ void runOscillatorSubSamples (DspState& dsp, float inputLeft, float inputRight) 
         q = q - select (wrapped, one, zero);
         phase = q;
 
-        // Since-wrap counts are read only by hard sync, and kept at the end.
-        if (anySync || last)
+        // Hard sync needs a source that wrapped; a lane can only become one by
+        // wrapping or by syncing to one. The since-wrap counts are read only by
+        // the sync, and kept at the end.
+        const bool syncDue = anySync && (masterWrapped || anyLane (wrapped));
+        if (syncDue || last)
         {
             dsp.masterWrapped = masterWrapped ? -1 : 0;
             dsp.masterSinceWrap = m / masterIncrement;
             sinceWrap = q / increment;
         }
 
-        if (anySync)
+        if (syncDue)
         {
             phase.store (dsp.oscPhase);
             compensation.store (dsp.oscPhaseCompensation);
@@ -387,6 +401,7 @@ void runOscillatorSubSamples (DspState& dsp, float inputLeft, float inputRight) 
 }
 
 template <typename Lanes>
+VELT_VECTOR_KERNEL
 void runOscillatorLanes (DspState& dsp, float inputLeft, float inputRight, int oversampling) noexcept
 {
     if (oversampling == 4)

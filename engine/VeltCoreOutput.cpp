@@ -90,6 +90,7 @@ void resetOutputStage (DspState& dsp) noexcept
 }
 
 template <typename Lanes>
+VELT_VECTOR_KERNEL
 void decimateLanes (DspState& dsp, int oversampling) noexcept
 {
     using Float2 = typename Lanes::Float2;
@@ -124,6 +125,7 @@ void decimateLanes (DspState& dsp, int oversampling) noexcept
 template void decimateLanes<simd::ScalarLanes> (DspState&, int) noexcept;
 template void decimateLanes<simd::VectorLanes> (DspState&, int) noexcept;
 
+VELT_VECTOR_KERNEL
 void stepOutputStage (DspState& dsp, const DelayLines& lines, float sampleRate) noexcept
 {
     dsp.ampInput[0] = dsp.filter3Output;

@@ -37,8 +37,7 @@ struct FilterState
     alignas (8) float filterStageSat2[2];
     alignas (8) float filterStageSat3[2];
     alignas (8) float filterStageSat4[2];
-    alignas (8) float filterStage4Previous[2];
-    alignas (8) float filterFeedback[2];
+    alignas (8) float filterStage4Previous[2]; // stage 4 one sub-sample before filterStage4
 
     // The four type outputs of the last sub-sample; filterOutputSelect points into them.
     alignas (8) float filterOutLowPass24[2];

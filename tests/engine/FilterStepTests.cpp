@@ -263,6 +263,37 @@ TEST (Filter3Step, MixZeroPassesTheInputUnchanged)
     }
 }
 
+TEST (Filter3Step, EveryStageIsAFirstOrderAllPassOnTheStageBefore)
+{
+    // Each step against the plain recurrence in double precision, from the same states:
+    // new[0] = x + feedback × old[tap], new[i] = old[i-1] + h old[i] - h new[i-1].
+    VoiceRig rig (48000.0);
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
+    auto& dsp = rig.dsp;
+    for (int i = 0; i < 20000; ++i)
+    {
+        if (i % 500 == 0)
+            setFilter3 (dsp, 1.0f, 2 + (i / 500) % 23, sample (random) * 0.5f + 0.5f, sample (random) * 0.95f, sample (random));
+        dsp.decimated[0] = sample (random) * 0.5f;
+
+        double old[FilterState::allPassStages + 1];
+        std::copy (std::begin (dsp.allPassState), std::end (dsp.allPassState), old);
+        const double c = dsp.filter3Frequency;
+        const double h = 1.0 - c * c * c * c;
+        double expected = dsp.decimated[0] + static_cast<double> (dsp.filter3Resonance) * old[dsp.filter3Stages];
+
+        velt::voice::stepFilter3 (dsp);
+
+        ASSERT_NEAR (dsp.allPassState[0], expected, 1e-6) << "sample " << i;
+        for (int k = 1; k <= FilterState::allPassStages; ++k)
+        {
+            expected = old[k - 1] + h * old[k] - h * expected;
+            ASSERT_NEAR (dsp.allPassState[k], expected, 1e-5) << "sample " << i << ", stage " << k;
+        }
+    }
+}
+
 TEST (Filter3Step, FullFeedbackStaysStableAndBounded)
 {
     // DC with +1 and a Nyquist tone with -1 used to build up without limit.
