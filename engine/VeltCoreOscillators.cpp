@@ -46,10 +46,12 @@ Pitch splitPitch (float pitch) noexcept
     return { index, pitch - static_cast<float> (index) };
 }
 
-float incrementFor (const float* pitchIncrements, Pitch pitch, int oversampling) noexcept
+/** The phase step per sub-sample; perSubSample is 1 / oversampling, which is exact
+    for the factors 1, 2 and 4, so the product equals the quotient. */
+float incrementFor (const float* pitchIncrements, Pitch pitch, float perSubSample) noexcept
 {
     const auto fineIndex = static_cast<int> (pitch.fraction * 128.0f);
-    return pitchIncrements[pitch.index] * fineTune[static_cast<size_t> (fineIndex)] / static_cast<float> (oversampling);
+    return pitchIncrements[pitch.index] * fineTune[static_cast<size_t> (fineIndex)] * perSubSample;
 }
 
 float interpolate (const float* table, int32_t index, float fraction) noexcept
@@ -155,10 +157,11 @@ void resetOscillators (DspState& dsp) noexcept
 VELT_VECTOR_KERNEL
 void stepOscillatorPitches (DspState& dsp, const float* pitchIncrements, int oversampling) noexcept
 {
+    const float perSubSample = 1.0f / static_cast<float> (oversampling);
     dsp.masterPitch = clampScalar (dsp.pitchSum, 0.0f, maxPitch);
     const auto master = splitPitch (dsp.masterPitch);
     dsp.masterNoteIndex = master.index;
-    dsp.masterIncrement = incrementFor (pitchIncrements, master, oversampling);
+    dsp.masterIncrement = incrementFor (pitchIncrements, master, perSubSample);
 
     const float* const* rows = dsp.wavePointerTable;
 
@@ -170,7 +173,7 @@ void stepOscillatorPitches (DspState& dsp, const float* pitchIncrements, int ove
         const auto pitch = splitPitch (dsp.oscPitch[k]);
         dsp.oscNoteIndex[k] = pitch.index;
         dsp.oscNoteFraction[k] = pitch.fraction;
-        dsp.oscIncrement[k] = incrementFor (pitchIncrements, pitch, oversampling);
+        dsp.oscIncrement[k] = incrementFor (pitchIncrements, pitch, perSubSample);
 
         dsp.oscSawTable[k] = rows != nullptr ? rows[pitch.index] : silentWave.data();
         dsp.oscWave2Table[k] = rows != nullptr ? rows[dsp.oscWaveform2[k] * waveNotes + pitch.index] : silentWave.data();
@@ -320,10 +323,13 @@ template <typename Lanes, int subSamples>
         fraction.store (f);
         shiftedFraction.store (f2);
 
-        saw = last || allSaws ? readAllLanes (saws, i, next, fraction) : readLanes<Float4> (saws, i, f, sawReads);
+        // Before the last sub-sample a table no lane makes heard is not read at all.
+        saw = last || allSaws ? readAllLanes (saws, i, next, fraction)
+            : sawReads.count == 0 ? zero : readLanes<Float4> (saws, i, f, sawReads);
         const auto shiftedSaw = last || allShifted ? readAllLanes (saws, i2, shiftedNext, shiftedFraction)
-                                                   : readLanes<Float4> (saws, i2, f2, shiftedReads);
-        const auto wave = last || allWaves ? readAllLanes (waves, i, next, fraction) : readLanes<Float4> (waves, i, f, waveReads);
+                              : shiftedReads.count == 0 ? zero : readLanes<Float4> (saws, i2, f2, shiftedReads);
+        const auto wave = last || allWaves ? readAllLanes (waves, i, next, fraction)
+                        : waveReads.count == 0 ? zero : readLanes<Float4> (waves, i, f, waveReads);
         pwm = saw - shiftedSaw;
 
         noiseA = noiseA ^ noiseB;
