@@ -54,13 +54,6 @@ float incrementFor (const float* pitchIncrements, Pitch pitch, float perSubSampl
     return pitchIncrements[pitch.index] * fineTune[static_cast<size_t> (fineIndex)] * perSubSample;
 }
 
-float interpolate (const float* table, int32_t index, float fraction) noexcept
-{
-    const float a = table[index];
-    const float b = table[(index + 1) & waveMask];
-    return a + (b - a) * fraction;
-}
-
 /** Each oscillator that syncs restarts where its source wrapped. Sources never
     sync themselves, so their flags of this sub-sample are final. */
 void applyHardSync (DspState& dsp) noexcept
@@ -182,29 +175,6 @@ void stepOscillatorPitches (DspState& dsp, const float* pitchIncrements, int ove
 
 namespace
 {
-/** The lanes whose table reads can be heard before the last sub-sample. */
-struct ReadLanes
-{
-    int count = 0;
-    int lanes[4] = {};
-
-    void add (int lane) noexcept { lanes[count++] = lane; }
-};
-
-/** Interpolated reads of four tables, one per lane, for the listed lanes only;
-    the other lanes read 0. */
-template <typename Float4>
-Float4 readLanes (const float* const* tables, const int32_t* index, const float* fraction, const ReadLanes& lanes) noexcept
-{
-    alignas (16) float values[4] = {};
-    for (int n = 0; n < lanes.count; ++n)
-    {
-        const int k = lanes.lanes[n];
-        values[k] = interpolate (tables[k], index[k], fraction[k]);
-    }
-    return Float4::load (values);
-}
-
 /** Interpolated reads of four tables, one per lane: the two points of every lane
     are gathered (next is index + 1, wrapped), then all four are interpolated at once.
     Kept out of line: inlined three times into the unrolled sub-sample loop, it
@@ -253,30 +223,22 @@ template <typename Lanes, int subSamples>
                       || dsp.oscSync[3] != 0.0f;
 
     // Only the last sub-sample's signals are read as modulation sources, so
-    // before it a lane reads only the tables it makes heard: a table whose
-    // level is 0, or a lane on neither bus, adds exactly nothing to the buses.
+    // before it a table is read only when some lane makes it heard: a table whose
+    // level is 0, or a lane on neither bus, adds exactly nothing to the buses, so
+    // the other lanes can read theirs along with it.
     alignas (16) float levels[4][4];
     sawLevel.store (levels[0]);
     pwmLevel.store (levels[1]);
     (triLevel * waveGain).store (levels[2]);
-    ReadLanes sawReads, shiftedReads, waveReads;
+    bool sawsHeard = false, shiftedHeard = false, wavesHeard = false;
     for (int k = 0; k < 4; ++k)
     {
         if (dsp.oscToBus1[k] == 0.0f && dsp.oscToBus2[k] == 0.0f)
             continue;
-        if (levels[0][k] != 0.0f || levels[1][k] != 0.0f)
-            sawReads.add (k);
-        if (levels[1][k] != 0.0f)
-            shiftedReads.add (k);
-        if (levels[2][k] != 0.0f)
-            waveReads.add (k);
+        sawsHeard = sawsHeard || levels[0][k] != 0.0f || levels[1][k] != 0.0f;
+        shiftedHeard = shiftedHeard || levels[1][k] != 0.0f;
+        wavesHeard = wavesHeard || levels[2][k] != 0.0f;
     }
-
-    // Where most lanes are heard anyway, the straight reads of all four cost less
-    // than picking lanes; a lane read without need adds exactly nothing.
-    const bool allSaws = sawReads.count >= 3;
-    const bool allShifted = shiftedReads.count >= 3;
-    const bool allWaves = waveReads.count >= 3;
 
     const float* saws[4] = { dsp.oscSawTable[0], dsp.oscSawTable[1], dsp.oscSawTable[2], dsp.oscSawTable[3] };
     const float* waves[4] = { dsp.oscWave2Table[0], dsp.oscWave2Table[1], dsp.oscWave2Table[2], dsp.oscWave2Table[3] };
@@ -313,23 +275,16 @@ template <typename Lanes, int subSamples>
         const auto shiftedIndex = toInt (shiftedPosition);
 
         alignas (16) int32_t i[4], i2[4], next[4], shiftedNext[4];
-        alignas (16) float f[4], f2[4];
         (index & tableMask).store (i);
         (shiftedIndex & tableMask).store (i2);
         ((index + oneStep) & tableMask).store (next);
         ((shiftedIndex + oneStep) & tableMask).store (shiftedNext);
         const auto fraction = position - toFloat (index);
         const auto shiftedFraction = shiftedPosition - toFloat (shiftedIndex);
-        fraction.store (f);
-        shiftedFraction.store (f2);
 
-        // Before the last sub-sample a table no lane makes heard is not read at all.
-        saw = last || allSaws ? readAllLanes (saws, i, next, fraction)
-            : sawReads.count == 0 ? zero : readLanes<Float4> (saws, i, f, sawReads);
-        const auto shiftedSaw = last || allShifted ? readAllLanes (saws, i2, shiftedNext, shiftedFraction)
-                              : shiftedReads.count == 0 ? zero : readLanes<Float4> (saws, i2, f2, shiftedReads);
-        const auto wave = last || allWaves ? readAllLanes (waves, i, next, fraction)
-                        : waveReads.count == 0 ? zero : readLanes<Float4> (waves, i, f, waveReads);
+        saw = last || sawsHeard ? readAllLanes (saws, i, next, fraction) : zero;
+        const auto shiftedSaw = last || shiftedHeard ? readAllLanes (saws, i2, shiftedNext, shiftedFraction) : zero;
+        const auto wave = last || wavesHeard ? readAllLanes (waves, i, next, fraction) : zero;
         pwm = saw - shiftedSaw;
 
         noiseA = noiseA ^ noiseB;
