@@ -177,8 +177,7 @@ namespace
 {
 /** Interpolated reads of four tables, one per lane: the two points of every lane
     are gathered (next is index + 1, wrapped), then all four are interpolated at once.
-    Kept out of line: inlined three times into the unrolled sub-sample loop, it
-    makes the loop spill registers and costs more than the calls. */
+ */
 template <typename Float4>
 VELT_VECTOR_KERNEL [[gnu::noinline]] Float4 readAllLanes (const float* const* tables, const int32_t* index, const int32_t* next, Float4 fraction) noexcept
 {
@@ -257,6 +256,12 @@ template <typename Lanes, int subSamples>
     float masterCompensation = dsp.masterPhaseCompensation;
     const float masterIncrement = dsp.masterIncrement;
 
+    // Three passes over the sub-samples, each small enough to keep its values in
+    // registers: the phases with their read positions, the table reads, the mix.
+    alignas (16) int32_t at[subSamples][4], after[subSamples][4];
+    alignas (16) int32_t shiftedAt[subSamples][4], shiftedAfter[subSamples][4];
+    Float4 fractions[subSamples], shiftedFractions[subSamples];
+
     for (int j = 0; j < subSamples; ++j)
     {
         const bool last = j == subSamples - 1;
@@ -274,32 +279,12 @@ template <typename Lanes, int subSamples>
         const auto shiftedPosition = shiftedPhase * tableScale;
         const auto shiftedIndex = toInt (shiftedPosition);
 
-        alignas (16) int32_t i[4], i2[4], next[4], shiftedNext[4];
-        (index & tableMask).store (i);
-        (shiftedIndex & tableMask).store (i2);
-        ((index + oneStep) & tableMask).store (next);
-        ((shiftedIndex + oneStep) & tableMask).store (shiftedNext);
-        const auto fraction = position - toFloat (index);
-        const auto shiftedFraction = shiftedPosition - toFloat (shiftedIndex);
-
-        saw = last || sawsHeard ? readAllLanes (saws, i, next, fraction) : zero;
-        const auto shiftedSaw = last || shiftedHeard ? readAllLanes (saws, i2, shiftedNext, shiftedFraction) : zero;
-        const auto wave = last || wavesHeard ? readAllLanes (waves, i, next, fraction) : zero;
-        pwm = saw - shiftedSaw;
-
-        noiseA = noiseA ^ noiseB;
-        noiseB = noiseB + noiseA;
-        const auto noise = toFloat (noiseB, noiseScale);
-        holdCounter = holdCounter + holdStep;
-        const auto due = holdCounter >= one;
-        held = select (due, noise, held);
-        holdCounter = holdCounter - select (due, one, zero);
-
-        tri = wave * waveGain + leftInput + rightInput;
-        output = saw * sawLevel + tri * triLevel + pwm * pwmLevel + held * noiseLevel;
-
-        dsp.bus1[j] = sum (output * toBus1);
-        dsp.bus2[j] = sum (output * toBus2);
+        (index & tableMask).store (at[j]);
+        ((index + oneStep) & tableMask).store (after[j]);
+        (shiftedIndex & tableMask).store (shiftedAt[j]);
+        ((shiftedIndex + oneStep) & tableMask).store (shiftedAfter[j]);
+        fractions[j] = position - toFloat (index);
+        shiftedFractions[j] = shiftedPosition - toFloat (shiftedIndex);
 
         // The phase sums carry their rounding error along (compensated summation):
         // plain float sums drift by up to 0.16 cent at the lowest notes.
@@ -341,6 +326,35 @@ template <typename Lanes, int subSamples>
             wrapped = Int4::load (dsp.oscWrapped);
             sinceWrap = Float4::load (dsp.oscSinceWrap);
         }
+    }
+
+    Float4 sawValues[subSamples], shiftedSawValues[subSamples], waveValues[subSamples];
+    for (int j = 0; j < subSamples; ++j)
+    {
+        const bool last = j == subSamples - 1;
+        sawValues[j] = last || sawsHeard ? readAllLanes (saws, at[j], after[j], fractions[j]) : zero;
+        shiftedSawValues[j] = last || shiftedHeard ? readAllLanes (saws, shiftedAt[j], shiftedAfter[j], shiftedFractions[j]) : zero;
+        waveValues[j] = last || wavesHeard ? readAllLanes (waves, at[j], after[j], fractions[j]) : zero;
+    }
+
+    for (int j = 0; j < subSamples; ++j)
+    {
+        saw = sawValues[j];
+        pwm = saw - shiftedSawValues[j];
+
+        noiseA = noiseA ^ noiseB;
+        noiseB = noiseB + noiseA;
+        const auto noise = toFloat (noiseB, noiseScale);
+        holdCounter = holdCounter + holdStep;
+        const auto due = holdCounter >= one;
+        held = select (due, noise, held);
+        holdCounter = holdCounter - select (due, one, zero);
+
+        tri = waveValues[j] * waveGain + leftInput + rightInput;
+        output = saw * sawLevel + tri * triLevel + pwm * pwmLevel + held * noiseLevel;
+
+        dsp.bus1[j] = sum (output * toBus1);
+        dsp.bus2[j] = sum (output * toBus2);
     }
 
     dsp.masterPhase = masterPhase;

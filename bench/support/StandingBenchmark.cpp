@@ -2,6 +2,7 @@
 
 #include "bench/support/PerformanceRenderer.h"
 #include "bench/support/Scenarios.h"
+#include "engine/VoiceSteps.h"
 #include "effects/EffectChain.h"
 
 #include <algorithm>
@@ -343,6 +344,38 @@ double aliasingDb (double rate)
 
     return 10.0 * std::log10 (other / harmonic);
 }
+
+/** CPU nanoseconds the two ladders alone take per output sample at 4x oversampling.
+    Their four stages and the feedback make one chain of dependent operations per
+    sub-sample, so this is a floor under every program's cost that a faster
+    throughput elsewhere cannot lower. */
+double laddersAloneNanoseconds()
+{
+    auto state = std::make_unique<DspState>();
+    auto& dsp = *state;
+    velt::voice::initFilters (dsp);
+    dsp.filterTwoInput = dsp.bus2;
+    dsp.filterStageCoefficient[0] = 0.3f;
+    dsp.filterStageCoefficient[1] = 0.5f;
+    dsp.filterFeedbackGain[0] = 0.25f;
+    dsp.filterFeedbackGain[1] = 1.5f;
+
+    constexpr int outputSamples = 480000;
+    constexpr int subSamples = 4;
+    float saw = 0.0f;
+    const double start = threadCpuSeconds();
+    for (int n = 0; n < outputSamples; ++n)
+    {
+        for (int j = 0; j < subSamples; ++j)
+        {
+            saw = saw < 0.5f ? saw + 0.01f : -0.5f;
+            dsp.bus1[j] = saw;
+            dsp.bus2[j] = -saw;
+        }
+        velt::voice::runFilterLanes<velt::simd::VectorLanes> (dsp, subSamples);
+    }
+    return (threadCpuSeconds() - start) * 1.0e9 / outputSamples;
+}
 }
 
 int runStandingBenchmark (int argc, char** argv)
@@ -394,6 +427,10 @@ int runStandingBenchmark (int argc, char** argv)
             }
         }
     }
+
+    const double ladders = laddersAloneNanoseconds();
+    std::printf ("ladders alone: both ladders, 4 sub-samples, take %.1f ns per output sample (%.0f x realtime at 48000 Hz)\n",
+                 ladders, 1.0e9 / (ladders * 48000.0));
 
     if (options.aliasing)
         std::printf ("aliasing: bright saw at note 100, 48000 Hz: non-harmonic energy %.1f dB relative to the harmonics\n",
