@@ -158,18 +158,30 @@ void stepOscillatorPitches (DspState& dsp, const float* pitchIncrements, int ove
 
     const float* const* rows = dsp.wavePointerTable;
 
+    using Float4 = simd::VectorLanes::Float4;
+    const auto p = Float4::fill (dsp.pitchSum) + Float4::load (dsp.oscSemi) + Float4::load (dsp.oscTune)
+                 + Float4::fill (dsp.modMasterPitch) + Float4::load (dsp.modOscPitch)
+                 + Float4::fill (dsp.analogAmount) * Float4::load (dsp.oscAnalogDetune);
+    const auto pitch = simd::clamp (p, Float4::fill (0.0f), Float4::fill (maxPitch));
+    const auto index = toInt (pitch);
+    const auto fraction = pitch - toFloat (index);
+    pitch.store (dsp.oscPitch);
+    index.store (dsp.oscNoteIndex);
+    fraction.store (dsp.oscNoteFraction);
+
+    alignas (16) int32_t fine[4];
+    toInt (fraction * Float4::fill (128.0f)).store (fine);
+    const auto steps = Float4::make (pitchIncrements[dsp.oscNoteIndex[0]], pitchIncrements[dsp.oscNoteIndex[1]],
+                                     pitchIncrements[dsp.oscNoteIndex[2]], pitchIncrements[dsp.oscNoteIndex[3]]);
+    const auto fineSteps = Float4::make (fineTune[static_cast<size_t> (fine[0])], fineTune[static_cast<size_t> (fine[1])],
+                                         fineTune[static_cast<size_t> (fine[2])], fineTune[static_cast<size_t> (fine[3])]);
+    (steps * fineSteps * Float4::fill (perSubSample)).store (dsp.oscIncrement);
+
     for (int k = 0; k < 4; ++k)
     {
-        const float p = dsp.pitchSum + dsp.oscSemi[k] + dsp.oscTune[k] + dsp.modMasterPitch + dsp.modOscPitch[k]
-                      + dsp.analogAmount * dsp.oscAnalogDetune[k];
-        dsp.oscPitch[k] = clampScalar (p, 0.0f, maxPitch);
-        const auto pitch = splitPitch (dsp.oscPitch[k]);
-        dsp.oscNoteIndex[k] = pitch.index;
-        dsp.oscNoteFraction[k] = pitch.fraction;
-        dsp.oscIncrement[k] = incrementFor (pitchIncrements, pitch, perSubSample);
-
-        dsp.oscSawTable[k] = rows != nullptr ? rows[pitch.index] : silentWave.data();
-        dsp.oscWave2Table[k] = rows != nullptr ? rows[dsp.oscWaveform2[k] * waveNotes + pitch.index] : silentWave.data();
+        const int32_t note = dsp.oscNoteIndex[k];
+        dsp.oscSawTable[k] = rows != nullptr ? rows[note] : silentWave.data();
+        dsp.oscWave2Table[k] = rows != nullptr ? rows[dsp.oscWaveform2[k] * waveNotes + note] : silentWave.data();
     }
 }
 
