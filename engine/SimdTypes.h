@@ -33,6 +33,7 @@
     - toInt truncates and gives INT32_MIN for NaN and out-of-range values;
     - sum adds the lanes as (0 + 2) + (1 + 3);
     - anyLane is true when some bit of some lane is set;
+    - isNonZero is (x != 0), so true for NaN;
     - shiftUp<n> moves every lane n places up, zeros entering at lane 0.
     The scalar reference stays available on every platform so that tests can
     compare the vector code against it. Loads and stores need no alignment.
@@ -187,6 +188,14 @@ inline float sum (Float4 a) noexcept { return (a.v[0] + a.v[2]) + (a.v[1] + a.v[
 
 inline bool anyLane (Int4 mask) noexcept { return (mask.v[0] | mask.v[1] | mask.v[2] | mask.v[3]) != 0; }
 
+inline Int4 isNonZero (Float4 a) noexcept
+{
+    Int4 r {};
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] != 0.0f ? -1 : 0;
+    return r;
+}
+
 template <int lanes>
 inline Float4 shiftUp (Float4 a) noexcept
 {
@@ -314,6 +323,8 @@ inline float sum (Float4 a) noexcept
 
 inline bool anyLane (Int4 mask) noexcept { return _mm_movemask_epi8 (mask.v) != 0; }
 
+inline Int4 isNonZero (Float4 a) noexcept { return { _mm_castps_si128 (_mm_cmpneq_ps (a.v, _mm_setzero_ps())) }; }
+
 template <int lanes>
 inline Float4 shiftUp (Float4 a) noexcept
 {
@@ -423,6 +434,8 @@ inline float sum (Float4 a) noexcept
 }
 
 inline bool anyLane (Int4 mask) noexcept { return vmaxvq_u32 (vreinterpretq_u32_s32 (mask.v)) != 0; }
+
+inline Int4 isNonZero (Float4 a) noexcept { return { vmvnq_s32 (vreinterpretq_s32_u32 (vceqq_f32 (a.v, vdupq_n_f32 (0.0f)))) }; }
 
 template <int lanes>
 inline Float4 shiftUp (Float4 a) noexcept { return { vextq_f32 (vdupq_n_f32 (0.0f), a.v, 4 - lanes) }; }

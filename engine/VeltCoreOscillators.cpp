@@ -230,26 +230,17 @@ template <typename Lanes, int subSamples>
     const auto toBus1 = Float4::load (dsp.oscToBus1) * quarter;
     const auto toBus2 = Float4::load (dsp.oscToBus2) * quarter;
     const auto increment = Float4::load (dsp.oscIncrement);
-    const bool anySync = dsp.oscSync[0] != 0.0f || dsp.oscSync[1] != 0.0f || dsp.oscSync[2] != 0.0f
-                      || dsp.oscSync[3] != 0.0f;
+    const bool anySync = anyLane (isNonZero (Float4::load (dsp.oscSync)));
 
     // Only the last sub-sample's signals are read as modulation sources, so
     // before it a table is read only when some lane makes it heard: a table whose
     // level is 0, or a lane on neither bus, adds exactly nothing to the buses, so
     // the other lanes can read theirs along with it.
-    alignas (16) float levels[4][4];
-    sawLevel.store (levels[0]);
-    pwmLevel.store (levels[1]);
-    (triLevel * waveGain).store (levels[2]);
-    bool sawsHeard = false, shiftedHeard = false, wavesHeard = false;
-    for (int k = 0; k < 4; ++k)
-    {
-        if (dsp.oscToBus1[k] == 0.0f && dsp.oscToBus2[k] == 0.0f)
-            continue;
-        sawsHeard = sawsHeard || levels[0][k] != 0.0f || levels[1][k] != 0.0f;
-        shiftedHeard = shiftedHeard || levels[1][k] != 0.0f;
-        wavesHeard = wavesHeard || levels[2][k] != 0.0f;
-    }
+    const auto onBus = isNonZero (Float4::load (dsp.oscToBus1)) | isNonZero (Float4::load (dsp.oscToBus2));
+    const auto pulseHeard = onBus & isNonZero (pwmLevel);
+    const bool sawsHeard = anyLane ((onBus & isNonZero (sawLevel)) | pulseHeard);
+    const bool shiftedHeard = anyLane (pulseHeard);
+    const bool wavesHeard = anyLane (onBus & isNonZero (triLevel * waveGain));
 
     const float* saws[4] = { dsp.oscSawTable[0], dsp.oscSawTable[1], dsp.oscSawTable[2], dsp.oscSawTable[3] };
     const float* waves[4] = { dsp.oscWave2Table[0], dsp.oscWave2Table[1], dsp.oscWave2Table[2], dsp.oscWave2Table[3] };
