@@ -14,8 +14,8 @@
     AVX2, with the processor's version picked when the program loads. The 128-bit
     code is the same, only its encoding is shorter (three-operand instructions,
     fewer register copies); floating-point contraction stays off, so both give the
-    same bits. */
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+    same bits. Configuring with VELT_VECTOR_CLONES off builds the baseline only. */
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(VELT_NO_VECTOR_CLONES)
 #define VELT_VECTOR_KERNEL [[gnu::target_clones ("avx2", "default")]]
 #else
 #define VELT_VECTOR_KERNEL
