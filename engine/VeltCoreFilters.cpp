@@ -41,8 +41,8 @@ struct Saturation
 
     Float2 value() const noexcept { return clamped - (clamped * Float2::fill (0.25f)) * squared; }
 
-    /** held + g × value(), as (held + g c) - (g/4 × c) c²: two multiplications and
-        two additions after the clamp, where the plain form needs four of each. */
+    /** held + g × value(), as (held + g c) - (g/4 × c) c²: three dependent operations
+        after the clamp, where forming value() first and then the update takes six. */
     Float2 driveStage (Float2 held, Float2 g, Float2 quarterG) const noexcept
     {
         return (held + g * clamped) - (quarterG * clamped) * squared;

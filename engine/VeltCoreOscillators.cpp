@@ -189,7 +189,8 @@ namespace
 {
 /** Interpolated reads of four tables, one per lane: the two points of every lane
     are gathered (next is index + 1, wrapped), then all four are interpolated at once.
- */
+    Kept out of line: inlined into the read pass it costs more, in register copies,
+    than the calls. */
 template <typename Float4>
 VELT_VECTOR_KERNEL [[gnu::noinline]] Float4 readAllLanes (const float* const* tables, const int32_t* index, const int32_t* next, Float4 fraction) noexcept
 {
