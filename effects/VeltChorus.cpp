@@ -24,37 +24,19 @@ float readInterpolated (const float* line, uint32_t sizeMask, uint32_t position,
 }
 
 VeltChorus::VeltChorus()
+    : TableEffect (chorusParameters, numParameters)
 {
     setName ("VELT Chorus");
 
-    for (uint32_t i = 0; i < numParameters; ++i)
-        setParameter (i, 0, chorusParameters[i].defaultValue);
+    setDefaults();
 }
 
 VeltChorus::~VeltChorus() = default;
 
-uint32_t VeltChorus::getNumParameters() const
-{
-    return numParameters;
-}
-
-const ParameterInfo* VeltChorus::getParameterInfo (uint32_t index) const
-{
-    return index < numParameters ? &chorusParameters[index] : nullptr;
-}
-
-float VeltChorus::getParameter (uint32_t index) const
-{
-    return index < numParameters ? values[index].load (std::memory_order_relaxed) : 0.0f;
-}
-
 void VeltChorus::setParameter (uint32_t index, uint32_t sampleOffset, float value)
 {
-    if (index >= numParameters)
+    if (! storeValue (index, value))
         return;
-
-    value = clampToRow (chorusParameters[index], value);
-    values[index].store (value, std::memory_order_relaxed);
 
     switch (index)
     {

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "effects/OrvofxCore.h"
 #include "effects/SmoothedFloat.h"
+#include "effects/TableEffect.h"
 
-#include <array>
 #include <vector>
 
 /** A stereo chorus: one modulated delay tap per channel, both driven by one
     triangle LFO in opposite phase, mixed with the dry signal up to equal parts.
 */
-class VeltChorus final : public OrvofxCore
+class VeltChorus final : public TableEffect
 {
 public:
     enum Parameter : uint32_t { bypass, rate, depth, mix, numParameters };
@@ -17,9 +16,6 @@ public:
     VeltChorus();
     ~VeltChorus() override;
 
-    uint32_t getNumParameters() const override;
-    const ParameterInfo* getParameterInfo (uint32_t index) const override;
-    float getParameter (uint32_t index) const override;
     void setParameter (uint32_t index, uint32_t sampleOffset, float value) override;
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) override;
     void reset() override;
@@ -29,7 +25,6 @@ public:
     uint32_t getLineSize() const noexcept   { return size; }
 
 private:
-    std::array<std::atomic<float>, numParameters> values {};
     SmoothedFloat bypassLevel, mixLevel, depthSamples;
     float lfoIncrement = 0.0f;
     float baseDelay = 0.0f;

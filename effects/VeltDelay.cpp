@@ -18,29 +18,14 @@ static_assert (std::size (delayParameters) == VeltDelay::numParameters);
 }
 
 VeltDelay::VeltDelay()
+    : TableEffect (delayParameters, numParameters)
 {
     setName ("VELT Delay");
 
-    for (uint32_t i = 0; i < numParameters; ++i)
-        setParameter (i, 0, delayParameters[i].defaultValue);
+    setDefaults();
 }
 
 VeltDelay::~VeltDelay() = default;
-
-uint32_t VeltDelay::getNumParameters() const
-{
-    return numParameters;
-}
-
-const ParameterInfo* VeltDelay::getParameterInfo (uint32_t index) const
-{
-    return index < numParameters ? &delayParameters[index] : nullptr;
-}
-
-float VeltDelay::getParameter (uint32_t index) const
-{
-    return index < numParameters ? values[index].load (std::memory_order_relaxed) : 0.0f;
-}
 
 void VeltDelay::queueFilter (Coefficients& target, bool isHighpass, float cutoff, uint32_t sampleOffset)
 {
@@ -58,11 +43,8 @@ void VeltDelay::queueFilter (Coefficients& target, bool isHighpass, float cutoff
 
 void VeltDelay::setParameter (uint32_t index, uint32_t sampleOffset, float value)
 {
-    if (index >= numParameters)
+    if (! storeValue (index, value))
         return;
-
-    value = clampToRow (delayParameters[index], value);
-    values[index].store (value, std::memory_order_relaxed);
 
     switch (index)
     {

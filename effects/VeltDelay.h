@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effects/OrvofxCore.h"
 #include "effects/SmoothedFloat.h"
+#include "effects/TableEffect.h"
 
 #include <array>
 #include <vector>
@@ -9,7 +9,7 @@
 /** A stereo feedback delay of up to two seconds whose repeats pass through a
     first-order high-pass and low-pass on their way out and back into the line.
 */
-class VeltDelay final : public OrvofxCore
+class VeltDelay final : public TableEffect
 {
 public:
     enum Parameter : uint32_t { bypass, time, depth, lowpass, highpass, wetDry, numParameters };
@@ -20,9 +20,6 @@ public:
     VeltDelay();
     ~VeltDelay() override;
 
-    uint32_t getNumParameters() const override;
-    const ParameterInfo* getParameterInfo (uint32_t index) const override;
-    float getParameter (uint32_t index) const override;
     void setParameter (uint32_t index, uint32_t sampleOffset, float value) override;
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) override;
     void reset() override;
@@ -47,7 +44,6 @@ private:
     void queueFilter (Coefficients& target, bool isHighpass, float cutoff, uint32_t sampleOffset);
     static float filter (const Coefficients& highpass, const Coefficients& lowpass, FilterHistory& history, float delayed) noexcept;
 
-    std::array<std::atomic<float>, numParameters> values {};
     SmoothedFloat bypassLevel, feedback, delaySamples, wetLevel;
     Coefficients highpassCoefficients, lowpassCoefficients;
     std::array<FilterHistory, 2> histories;

@@ -42,29 +42,14 @@ float VeltPhaser::Channel::runStages (float input, float a) noexcept
 }
 
 VeltPhaser::VeltPhaser()
+    : TableEffect (phaserParameters, numParameters)
 {
     setName ("VELT Phaser");
 
-    for (uint32_t i = 0; i < numParameters; ++i)
-        setParameter (i, 0, phaserParameters[i].defaultValue);
+    setDefaults();
 }
 
 VeltPhaser::~VeltPhaser() = default;
-
-uint32_t VeltPhaser::getNumParameters() const
-{
-    return numParameters;
-}
-
-const ParameterInfo* VeltPhaser::getParameterInfo (uint32_t index) const
-{
-    return index < numParameters ? &phaserParameters[index] : nullptr;
-}
-
-float VeltPhaser::getParameter (uint32_t index) const
-{
-    return index < numParameters ? values[index].load (std::memory_order_relaxed) : 0.0f;
-}
 
 void VeltPhaser::wetDryLevels (float w, float& wet, float& dry) noexcept
 {
@@ -78,8 +63,8 @@ void VeltPhaser::queueWetDry (uint32_t sampleOffset)
 {
     float wet = 0.0f, dry = 1.0f;
 
-    if (values[bypass].load (std::memory_order_relaxed) < 0.5f)
-        wetDryLevels (values[wetDry].load (std::memory_order_relaxed), wet, dry);
+    if (storedValue (bypass) < 0.5f)
+        wetDryLevels (storedValue (wetDry), wet, dry);
 
     pushEvent (&wetTarget, wet, sampleOffset);
     pushEvent (&dryTarget, dry, sampleOffset);
@@ -87,11 +72,8 @@ void VeltPhaser::queueWetDry (uint32_t sampleOffset)
 
 void VeltPhaser::setParameter (uint32_t index, uint32_t sampleOffset, float value)
 {
-    if (index >= numParameters)
+    if (! storeValue (index, value))
         return;
-
-    value = clampToRow (phaserParameters[index], value);
-    values[index].store (value, std::memory_order_relaxed);
 
     switch (index)
     {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effects/OrvofxCore.h"
 #include "effects/SmoothedFloat.h"
+#include "effects/TableEffect.h"
 
 #include <array>
 
@@ -9,7 +9,7 @@
     the right sweep offset in phase, feedback through a one-pole low-pass and a
     signed wet/dry control that can invert the wet signal. The output is clamped to ±1.
 */
-class VeltPhaser final : public OrvofxCore
+class VeltPhaser final : public TableEffect
 {
 public:
     enum Parameter : uint32_t { bypass, stereo, speed, feedback, lowpass, wetDry, numParameters };
@@ -22,9 +22,6 @@ public:
     VeltPhaser();
     ~VeltPhaser() override;
 
-    uint32_t getNumParameters() const override;
-    const ParameterInfo* getParameterInfo (uint32_t index) const override;
-    float getParameter (uint32_t index) const override;
     void setParameter (uint32_t index, uint32_t sampleOffset, float value) override;
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) override;
     void reset() override;
@@ -44,7 +41,6 @@ private:
 
     void queueWetDry (uint32_t sampleOffset);
 
-    std::array<std::atomic<float>, numParameters> values {};
     std::array<Channel, 2> channels;
     float lfoPhase = 0.0f;
     float lfoIncrement = 0.0f;

@@ -22,31 +22,16 @@ bool operator!= (const juce::Reverb::Parameters& a, const juce::Reverb::Paramete
 }
 
 VeltReverb::VeltReverb()
+    : TableEffect (reverbParameters, numParameters)
 {
     applied = reverb.getParameters();
     record.freezeMode = 0.0f;
     setName ("VELT Reverb");
 
-    for (uint32_t i = 0; i < numParameters; ++i)
-        setParameter (i, 0, reverbParameters[i].defaultValue);
+    setDefaults();
 }
 
 VeltReverb::~VeltReverb() = default;
-
-uint32_t VeltReverb::getNumParameters() const
-{
-    return numParameters;
-}
-
-const ParameterInfo* VeltReverb::getParameterInfo (uint32_t index) const
-{
-    return index < numParameters ? &reverbParameters[index] : nullptr;
-}
-
-float VeltReverb::getParameter (uint32_t index) const
-{
-    return index < numParameters ? values[index].load (std::memory_order_relaxed) : 0.0f;
-}
 
 void VeltReverb::wetDryLevels (float w, float& wet, float& dry) noexcept
 {
@@ -56,11 +41,8 @@ void VeltReverb::wetDryLevels (float w, float& wet, float& dry) noexcept
 
 void VeltReverb::setParameter (uint32_t index, uint32_t sampleOffset, float value)
 {
-    if (index >= numParameters)
+    if (! storeValue (index, value))
         return;
-
-    value = clampToRow (reverbParameters[index], value);
-    values[index].store (value, std::memory_order_relaxed);
 
     switch (index)
     {

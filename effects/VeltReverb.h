@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effects/OrvofxCore.h"
 #include "effects/SmoothedFloat.h"
+#include "effects/TableEffect.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -12,7 +12,7 @@
     samples, so only the audio thread touches the reverb. Note that juce::Reverb scales
     its dry part by 2 and its wet part by 3, so WetDry 0 comes out 6 dB above the input.
 */
-class VeltReverb final : public OrvofxCore
+class VeltReverb final : public TableEffect
 {
 public:
     enum Parameter : uint32_t { bypass, size, width, highDamp, wetDry, numParameters };
@@ -22,9 +22,6 @@ public:
     VeltReverb();
     ~VeltReverb() override;
 
-    uint32_t getNumParameters() const override;
-    const ParameterInfo* getParameterInfo (uint32_t index) const override;
-    float getParameter (uint32_t index) const override;
     void setParameter (uint32_t index, uint32_t sampleOffset, float value) override;
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) override;
     void reset() override;
@@ -37,7 +34,6 @@ public:
     const juce::Reverb::Parameters& getAppliedParameters() const noexcept   { return applied; }
 
 private:
-    std::array<std::atomic<float>, numParameters> values {};
     juce::Reverb::Parameters record;
     juce::Reverb::Parameters applied;
     juce::Reverb reverb;
