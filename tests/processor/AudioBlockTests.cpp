@@ -13,15 +13,8 @@
 namespace
 {
 using velt::test::BlockRenderer;
+using velt::test::noteWithBreath;
 using velt::test::ProcessorHarness;
-
-juce::MidiBuffer noteWithBreath (int note, int position = 0)
-{
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::controllerEvent (1, 2, 127), position);
-    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), position);
-    return midi;
-}
 
 void processOnce (VeltAudioProcessor& processor, std::initializer_list<juce::MidiMessage> messages, int numSamples = 128)
 {

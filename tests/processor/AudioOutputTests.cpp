@@ -5,15 +5,8 @@
 namespace
 {
 using velt::test::BlockRenderer;
+using velt::test::noteWithBreath;
 using velt::test::ProcessorHarness;
-
-juce::MidiBuffer noteWithBreath (int note, int position = 0)
-{
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::controllerEvent (1, 2, 127), position);
-    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), position);
-    return midi;
-}
 
 TEST (AudioOutput, NoteWithBreathSoundsAtEveryRateAndBlockSize)
 {

@@ -70,6 +70,15 @@ struct BlockRenderer
     static bool isFiniteAndWithinUnit (const juce::AudioBuffer<float>& buffer);
 };
 
+/** Full breath (controller 2), then a note-on at velocity 100, both at position. */
+inline juce::MidiBuffer noteWithBreath (int note, int position = 0)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 2, 127), position);
+    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), position);
+    return midi;
+}
+
 //==============================================================================
 inline ProcessorHarness::ProcessorHarness() : ProcessorHarness (Options {}) {}
 
