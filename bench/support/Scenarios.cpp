@@ -114,9 +114,11 @@ Performance makeWindPhrase (double sampleRate, double seconds, uint32_t seed)
     {
         const auto& span = notes[i];
         list.add (span.start, PerformanceEvent::noteOn, span.note, 90 + span.note % 30);
-        // Legato: the next note of the group starts before this one ends.
+        // Legato: the next note of the group starts before this one ends. A repeated key
+        // cannot be pressed while it is down: its release comes first, at the same time.
         const bool legato = i + 1 < notes.size() && notes[i + 1].start == span.end;
-        list.add (legato ? span.end + 0.01 : span.end, PerformanceEvent::noteOff, span.note, 0);
+        const bool overlaps = legato && notes[i + 1].note != span.note;
+        list.add (overlaps ? span.end + 0.01 : span.end, PerformanceEvent::noteOff, span.note, 0);
 
         if (span.scoop)
             for (double s = 0.0; s <= 0.08; s += tickSeconds)

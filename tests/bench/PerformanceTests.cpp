@@ -1,4 +1,5 @@
 #include "bench/support/Performance.h"
+#include "bench/support/Scenarios.h"
 #include "bench/support/WavFile.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <iterator>
 
 namespace
@@ -81,6 +83,36 @@ TEST (Performance, TheDemoParsesAndEndsWithEveryNoteReleased)
     for (const auto& event : performance.events)
         held += event.kind == PerformanceEvent::noteOn ? 1 : (event.kind == PerformanceEvent::noteOff ? -1 : 0);
     EXPECT_EQ (held, 0);
+}
+
+TEST (WindPhrase, AKeyIsReleasedBeforeItIsPressedAgain)
+{
+    // A key pressed while it is still down would be released by its own late note-off.
+    for (const uint32_t seed : { 1u, 7u, 20261221u, 424242u })
+    {
+        const auto phrase = velt::bench::makeWindPhrase (48000.0, 30.0, seed);
+        std::set<int> down;
+        int repeats = 0;
+        int previous = -1;
+
+        for (const auto& event : phrase.events)
+        {
+            if (event.kind == PerformanceEvent::noteOn)
+            {
+                EXPECT_EQ (down.count (event.data1), 0u) << "seed " << seed << ": key " << event.data1 << " pressed twice at sample " << event.sample;
+                repeats += event.data1 == previous ? 1 : 0;
+                previous = event.data1;
+                down.insert (event.data1);
+            }
+            else if (event.kind == PerformanceEvent::noteOff)
+            {
+                down.erase (event.data1);
+            }
+        }
+
+        EXPECT_TRUE (down.empty()) << "seed " << seed;
+        EXPECT_GT (repeats, 0) << "seed " << seed << " plays no repeated key, so it shows nothing";
+    }
 }
 
 TEST (WavFile, WritesAStereoFloatFile)
