@@ -1,0 +1,52 @@
+#include "orvojuce/cloud/CloudPath.h"
+
+namespace orvojuce
+{
+
+std::optional<juce::StringArray> CloudPath::split (const juce::String& path)
+{
+    const auto first = path[0];
+
+    if (first == '/' || first == '\\' || first == '~')
+        return std::nullopt;
+
+    juce::StringArray pieces;
+
+    for (const auto& piece : juce::StringArray::fromTokens (path, "/\\", ""))
+    {
+        if (piece.trim().isEmpty())
+            continue;
+
+        if (piece == "." || piece == "..")
+            return std::nullopt;
+
+        pieces.add (piece);
+    }
+
+    return pieces;
+}
+
+std::optional<juce::File> CloudPath::fileBelow (const juce::File& root, const juce::String& path)
+{
+    if (root.getFullPathName().isEmpty())
+        return std::nullopt;
+
+    const auto pieces = split (path);
+
+    if (! pieces.has_value() || pieces->isEmpty())
+        return std::nullopt;
+
+    auto target = root.getFullPathName();
+
+    for (const auto& piece : *pieces)
+        target << juce::File::getSeparatorString() << piece;
+
+    const juce::File file (target);
+
+    if (! file.isAChildOf (root))
+        return std::nullopt;
+
+    return file;
+}
+
+}
