@@ -24,7 +24,7 @@ namespace
 }
 
 ProcessorSettings::ProcessorSettings()
-    : ProcessorSettings (getDefaultSettingsFile(), SecretStore::getDefaultKeyFile())
+    : ProcessorSettings (getDefaultSettingsFile(), orvojuce::SecretStore::getDefaultKeyFile())
 {
 }
 
@@ -54,7 +54,7 @@ void ProcessorSettings::load()
     const auto stored = properties->getValue (tripKeyKey);
     storedTripKey = stored;
 
-    if (SecretStore::isProtected (stored))
+    if (orvojuce::SecretStore::isProtected (stored))
     {
         if (auto plain = secrets.unprotect (stored))
         {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/SecretStore.h"
+#include "orvojuce/secrets/SecretStore.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -69,7 +69,7 @@ public:
 private:
     void load();
 
-    SecretStore secrets;
+    orvojuce::SecretStore secrets;
     std::unique_ptr<juce::PropertiesFile> properties;
     juce::String userName, tripKey, tripKeyHash, language;
 

@@ -51,7 +51,7 @@ protected:
 TEST_F (ProcessorSettingsTest, FreshStartHasTheDefaultsAndTheFileInTheMakersFolder)
 {
     EXPECT_EQ (ProcessorSettings::getDefaultSettingsFile(), settingsFile());
-    EXPECT_EQ (SecretStore::getDefaultKeyFile(), settingsFile().getSiblingFile ("VELT_TripKey.key"));
+    EXPECT_EQ (orvojuce::SecretStore::getDefaultKeyFile(), settingsFile().getSiblingFile ("VELT_TripKey.key"));
 
     ProcessorSettings settings;
     EXPECT_EQ (settings.getUserName(), "");
@@ -59,7 +59,7 @@ TEST_F (ProcessorSettingsTest, FreshStartHasTheDefaultsAndTheFileInTheMakersFold
     EXPECT_EQ (settings.getTripKeyHash(), "");
     EXPECT_EQ (settings.getLanguage(), "en") << "empty language resolved to the system's English";
     EXPECT_TRUE (settings.getSaveStatusOnIcloud());
-    EXPECT_FALSE (SecretStore::getDefaultKeyFile().exists()) << "no key is made while there is no secret";
+    EXPECT_FALSE (orvojuce::SecretStore::getDefaultKeyFile().exists()) << "no key is made while there is no secret";
 
     settings.save();
     EXPECT_TRUE (settingsFile().existsAsFile());
@@ -144,7 +144,7 @@ TEST_F (ProcessorSettingsTest, PlainKeyOfAnOlderFileIsReadAndProtected)
 
 TEST_F (ProcessorSettingsTest, UnreadableStoredKeyCountsAsEmptyAndIsKept)
 {
-    const auto foreign = *SecretStore (home.getFolder().getChildFile ("other-account.key")).protect ("theirs");
+    const auto foreign = *orvojuce::SecretStore (home.getFolder().getChildFile ("other-account.key")).protect ("theirs");
     writeSettings ({ { "TripKey", foreign } });
 
     {
@@ -167,7 +167,7 @@ TEST_F (ProcessorSettingsTest, UnreadableStoredKeyCountsAsEmptyAndIsKept)
 
 TEST_F (ProcessorSettingsTest, WithoutAUsableKeyFileTheKeyStaysInMemoryOnly)
 {
-    const auto keyFile = SecretStore::getDefaultKeyFile();
+    const auto keyFile = orvojuce::SecretStore::getDefaultKeyFile();
     keyFile.getParentDirectory().createDirectory();
     keyFile.replaceWithText ("not a key"); // wrong size and open to others: never used
 

@@ -4,6 +4,9 @@
 
 #include <optional>
 
+namespace orvojuce
+{
+
 /** Protects short secrets (the trip key) for storage in a settings file.
 
     A protected value is "enc1:" followed by the Base64 form of a random 12-byte nonce,
@@ -40,3 +43,5 @@ public:
 private:
     juce::File keyFile;
 };
+
+}

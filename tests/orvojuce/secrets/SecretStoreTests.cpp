@@ -1,4 +1,5 @@
-#include "processor/SecretStore.h"
+#include "orvojuce/secrets/SecretStore.h"
+#include "tests/support/FileMode.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,8 @@
 
 namespace
 {
-int modeOf (const juce::File& file)
-{
-    struct stat info {};
-    ::lstat (file.getFullPathName().toRawUTF8(), &info);
-    return (int) (info.st_mode & 0777);
-}
+using velt::test::fileModeOf;
+using orvojuce::SecretStore;
 
 class SecretStoreTest : public ::testing::Test
 {
@@ -46,8 +43,8 @@ TEST_F (SecretStoreTest, KeyFileIsMadeOnceAndClosedToOthers)
 
     ASSERT_TRUE (keyFile.existsAsFile());
     EXPECT_EQ (keyFile.getSize(), 32);
-    EXPECT_EQ (modeOf (keyFile), 0600);
-    EXPECT_EQ (modeOf (keyFile.getParentDirectory()), 0700);
+    EXPECT_EQ (fileModeOf (keyFile), 0600);
+    EXPECT_EQ (fileModeOf (keyFile.getParentDirectory()), 0700);
     EXPECT_EQ (keyFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
 
     const auto before = keyFile.loadFileAsString();
@@ -88,7 +85,7 @@ TEST_F (SecretStoreTest, UnusableKeyFileIsNeverUsedNorReplaced)
     ::chmod (keyFile.getFullPathName().toRawUTF8(), 0640);
     EXPECT_FALSE (store.unprotect (sealed).has_value());
     EXPECT_FALSE (store.protect ("new").has_value());
-    EXPECT_EQ (modeOf (keyFile), 0640);
+    EXPECT_EQ (fileModeOf (keyFile), 0640);
     EXPECT_EQ (keyFile.loadFileAsString(), keyBytes);
 
     ::chmod (keyFile.getFullPathName().toRawUTF8(), 0600);

@@ -1,4 +1,4 @@
-#include "processor/SecretStore.h"
+#include "orvojuce/secrets/SecretStore.h"
 
 #include "app/folders/DataFolders.h"
 
@@ -13,6 +13,8 @@
 #include <array>
 #include <memory>
 
+namespace orvojuce
+{
 namespace
 {
     constexpr int keySize = 32;
@@ -241,4 +243,6 @@ std::optional<juce::String> SecretStore::unprotect (const juce::String& storedVa
 
     OPENSSL_cleanse (plain.getData(), plain.getSize());
     return result;
+}
+
 }
