@@ -42,7 +42,7 @@ VeltStandAloneApp::~VeltStandAloneApp()
 }
 
 const String VeltStandAloneApp::getApplicationName()    { return "VELT3"; }
-const String VeltStandAloneApp::getApplicationVersion() { return "1.50.91"; }
+const String VeltStandAloneApp::getApplicationVersion() { return JucePlugin_VersionString; }
 
 // The framework's own instance lock on this platform is one file shared by every user of
 // the machine, and it cannot forward a command line; the per-user instance channel keeps

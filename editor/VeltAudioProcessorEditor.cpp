@@ -73,7 +73,7 @@ void VeltAudioProcessorEditor::resized()
 
 void VeltAudioProcessorEditor::setLayout (bool desktop)
 {
-    const juce::MessageManagerLock lock;
+    JUCE_ASSERT_MESSAGE_THREAD
 
     if (desktop)
     {
@@ -105,12 +105,9 @@ void VeltAudioProcessorEditor::setLayout (bool desktop)
 
 void VeltAudioProcessorEditor::applyMobileEditorSize (int size)
 {
-    if (compactRoot == nullptr)
-        return;
+    JUCE_ASSERT_MESSAGE_THREAD
 
-    const juce::MessageManagerLock lock;
-
-    if (! veltProcessor.isMobileEditor())
+    if (compactRoot == nullptr || ! veltProcessor.isMobileEditor())
         return;
 
     setAspectRatioOf (*compactRoot);
@@ -120,12 +117,9 @@ void VeltAudioProcessorEditor::applyMobileEditorSize (int size)
 
 void VeltAudioProcessorEditor::applyDesktopEditorSize (int size)
 {
-    if (desktopRoot == nullptr)
-        return;
+    JUCE_ASSERT_MESSAGE_THREAD
 
-    const juce::MessageManagerLock lock;
-
-    if (veltProcessor.isMobileEditor())
+    if (desktopRoot == nullptr || veltProcessor.isMobileEditor())
         return;
 
     setAspectRatioOf (*desktopRoot);
@@ -150,8 +144,28 @@ void VeltAudioProcessorEditor::timerCallback()
         return;
 
     sizeRequestPending = false;
-    const juce::MessageManagerLock lock;
     setSize (requestedWidth, requestedHeight);
+}
+
+void VeltAudioProcessorEditor::setFullScreen (bool on)
+{
+    if (juce::JUCEApplicationBase::getInstance() == nullptr)
+        return;
+
+    fullScreen = on;
+    auto* topLevel = getTopLevelComponent();
+
+    if (on)
+    {
+        juce::Desktop::getInstance().setKioskModeComponent (topLevel);
+        return;
+    }
+
+    juce::Desktop::getInstance().setKioskModeComponent (nullptr);
+
+    if (auto* window = dynamic_cast<juce::ResizableWindow*> (topLevel))
+        if (window->isFullScreen())
+            window->setFullScreen (false);
 }
 
 void VeltAudioProcessorEditor::setAspectRatioOf (const juce::Component& root)

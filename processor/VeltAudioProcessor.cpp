@@ -1,6 +1,6 @@
 #include "processor/VeltAudioProcessor.h"
 
-#include "editor/VeltAudioProcessorEditor.h"
+#include "editor/services/EditorServices.h"
 #include "effects/EffectChain.h"
 #include "engine/LoadingThread.h"
 #include "processor/ProcessorSettings.h"
@@ -47,19 +47,6 @@ VeltAudioProcessor::~VeltAudioProcessor()
     programChangeRelay.reset();
     masterReference.clear();
     listeners.clear();
-}
-
-juce::AudioProcessorEditor* VeltAudioProcessor::createEditor()
-{
-    if (! constructed)
-        return nullptr;
-
-    auto* editor = new VeltAudioProcessorEditor (*this);
-
-    if (wrapperType == wrapperType_Standalone && juce::TopLevelWindow::getNumTopLevelWindows() == 1)
-        juce::TopLevelWindow::getTopLevelWindow (0)->setUsingNativeTitleBar (true);
-
-    return editor;
 }
 
 //==============================================================================
@@ -128,7 +115,7 @@ void VeltAudioProcessor::setMobileEditor (bool on)
 {
     mobileEditor = on;
 
-    if (auto* editor = getVeltEditor())
+    if (auto* editor = getEditorServices())
         editor->setLayout (! on);
 }
 
@@ -136,7 +123,7 @@ void VeltAudioProcessor::setMobileEditorSize (int size)
 {
     mobileEditorSize = size;
 
-    if (auto* editor = getVeltEditor())
+    if (auto* editor = getEditorServices())
         editor->applyMobileEditorSize (size);
 }
 
@@ -144,7 +131,7 @@ void VeltAudioProcessor::setDesktopEditorSize (int size)
 {
     desktopEditorSize = size;
 
-    if (auto* editor = getVeltEditor())
+    if (auto* editor = getEditorServices())
         editor->applyDesktopEditorSize (size);
 }
 
@@ -173,22 +160,16 @@ OrvofxCore& VeltAudioProcessor::getEffect (int index) noexcept
     return effects->getEffect (index);
 }
 
-VeltAudioProcessorEditor* VeltAudioProcessor::getVeltEditor() const
+EditorServices* VeltAudioProcessor::getEditorServices() const
 {
     const juce::ScopedLock lock (getCallbackLock());
-    return dynamic_cast<VeltAudioProcessorEditor*> (getActiveEditor());
+    return dynamic_cast<EditorServices*> (getActiveEditor());
 }
 
 juce::Component* VeltAudioProcessor::getEditorMainComponent() const
 {
-    if (auto* editor = getVeltEditor())
+    if (auto* editor = getEditorServices())
         return editor->getCurrentRoot();
 
     return nullptr;
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new VeltAudioProcessor();
 }

@@ -17,7 +17,7 @@ class ProgramBank;
 class ProgramCompleter;
 class ProcessorSettings;
 class ProgramChangeRelay;
-class VeltAudioProcessorEditor;
+class EditorServices;
 
 /** The plug-in processor: owns the synthesis core, the five effects, the host
     parameters and the program bank, turns MIDI into core events and tells its
@@ -72,6 +72,8 @@ public:
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
 
+    /** [message thread] A new editor, or nullptr before construction has finished. Defined in
+        the plug-in entry (app/plugin), the one place that links the processor and the editor. */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
@@ -227,7 +229,11 @@ public:
     /** Exchanged by the editor so that one update check starts per processor. */
     std::atomic<bool> updateCheckStarted { false };
 
-    /** The root view of the open editor, or nullptr when no editor is open. */
+    /** [message thread] The open editor's services, read under the callback lock; nullptr
+        when no editor is open. */
+    EditorServices* getEditorServices() const;
+
+    /** [message thread] The root view of the open editor, or nullptr when no editor is open. */
     juce::Component* getEditorMainComponent() const;
 
     //==============================================================================
@@ -251,7 +257,6 @@ public:
 private:
     void createParameters();
     void loadProgramResources();
-    VeltAudioProcessorEditor* getVeltEditor() const;
     void renderSpan (juce::AudioBuffer<float>& buffer, juce::MidiBufferIterator& midiEvent,
                      juce::MidiBufferIterator midiEnd, int start, int length, bool lastSpan,
                      int ins, int outs);

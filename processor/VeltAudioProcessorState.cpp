@@ -1,6 +1,6 @@
 #include "processor/VeltAudioProcessor.h"
 
-#include "editor/VeltAudioProcessorEditor.h"
+#include "editor/services/EditorServices.h"
 #include "effects/EffectChain.h"
 #include "processor/RestoredStateMessage.h"
 #include "programs/ProgramTree.h"
@@ -163,6 +163,6 @@ void VeltAudioProcessor::deliverRestoredState (const RestoredState& restored)
         setFxBypass (restored.bypassIndices[i], restored.bypassValues[i]);
 
     if (restored.hasEditorSize)
-        if (auto* editor = getVeltEditor())
+        if (auto* editor = getEditorServices())
             editor->requestSize (restored.editorWidth, restored.editorHeight);
 }
