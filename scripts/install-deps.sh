@@ -24,6 +24,7 @@ packages=(
     xdotool
     imagemagick
     fonts-noto-cjk
+    fonts-ipaexfont-gothic
     fonts-dejavu-core
 )
 
