@@ -1,0 +1,116 @@
+#include "WidgetTestWindow.h"
+
+#include "tests/support/gui/GuiTestEnvironment.h"
+
+namespace velt::test
+{
+WidgetTestWindow::WidgetTestWindow (juce::Colour backgroundColour, int width, int height)
+    : background (backgroundColour)
+{
+    setBounds (0, 0, width, height);
+    addToDesktop (0);
+    setVisible (true);
+    toFront (true);
+    pumpMessages();
+}
+
+WidgetTestWindow::~WidgetTestWindow() = default;
+
+juce::int64 WidgetTestWindow::nextEventTime (juce::int64 gap)
+{
+    // Mouse sources remember earlier presses across windows; times far apart keep
+    // every click single and never make a short press look like a drag.
+    static juce::int64 last = 0;
+    last = juce::jmax (juce::Time::currentTimeMillis(), last + gap);
+    lastEventTime = last;
+    return last;
+}
+
+void WidgetTestWindow::mouseEvent (juce::Point<int> position, juce::ModifierKeys mods, juce::int64 time)
+{
+    getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), mods,
+                                 juce::MouseInputSource::defaultPressure,
+                                 juce::MouseInputSource::defaultOrientation, time);
+}
+
+void WidgetTestWindow::press (juce::Point<int> position, juce::ModifierKeys buttons)
+{
+    const auto time = nextEventTime (10000);
+    mouseEvent (position, {}, time - 10);
+    mouseEvent (position, buttons, time);
+}
+
+void WidgetTestWindow::dragTo (juce::Point<int> position, juce::ModifierKeys buttons)
+{
+    mouseEvent (position, buttons, nextEventTime (40));
+}
+
+void WidgetTestWindow::release (juce::Point<int> position)
+{
+    mouseEvent (position, {}, nextEventTime (40));
+}
+
+void WidgetTestWindow::click (juce::Point<int> position, juce::ModifierKeys buttons)
+{
+    press (position, buttons);
+    release (position);
+}
+
+void WidgetTestWindow::doubleClick (juce::Point<int> position)
+{
+    click (position);
+    mouseEvent (position, juce::ModifierKeys::leftButtonModifier, nextEventTime (40));
+    release (position);
+}
+
+void WidgetTestWindow::wheel (juce::Point<int> position, float deltaY)
+{
+    juce::MouseWheelDetails details {};
+    details.deltaY = deltaY;
+    getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(),
+                                 nextEventTime (10000), details);
+}
+
+bool WidgetTestWindow::key (int keyCode, juce::ModifierKeys mods)
+{
+    return getPeer()->handleKeyPress (juce::KeyPress (keyCode, mods, 0));
+}
+
+bool WidgetTestWindow::typeCharacter (juce::juce_wchar character)
+{
+    return getPeer()->handleKeyPress (juce::KeyPress ((int) character, {}, character));
+}
+
+juce::Point<int> WidgetTestWindow::centreOf (const juce::Component& child) const
+{
+    return getLocalPoint (&child, child.getLocalBounds().getCentre());
+}
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        pumpMessages (10);
+    }
+
+    return true;
+}
+
+juce::Image saveArtifact (juce::Component& component, const juce::String& name)
+{
+    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    const juce::File folder (VELT_ARTIFACT_DIR);
+    folder.createDirectory();
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return image;
+}
+}
