@@ -1,17 +1,12 @@
 // The application object in this test process, with its real window and processor.
 
 #include "app/VeltStandAloneApp.h"
-#include "tests/support/TemporaryHome.h"
-#include "tests/support/gui/GuiTestEnvironment.h"
+#include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace
 {
-const auto* const guiEnvironment = ::testing::AddGlobalTestEnvironment (new velt::test::GuiTestEnvironment());
-
 class AppObject : public ::testing::Test
 {
 protected:
@@ -19,11 +14,6 @@ protected:
     {
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "needs an X display (the test command provides one)";
-
-        runtime = home.getFolder().getChildFile ("run");
-        runtime.createDirectory();
-        ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
-        setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
 
         app = std::make_unique<juce::VeltStandAloneApp>();
         app->initialise ({});
@@ -39,16 +29,7 @@ protected:
         }
     }
 
-    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return condition();
-    }
-
-    velt::test::TemporaryHome home;
-    juce::File runtime;
+    velt::test::GuiSession session;
     std::unique_ptr<juce::VeltStandAloneApp> app;
 };
 
@@ -66,7 +47,7 @@ TEST_F (AppObject, QuitDismissesModalComponentsThenQuitsOnTheRetry)
     app->systemRequestedQuit();
     EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent()) << "quit with a modal open";
 
-    EXPECT_TRUE (pumpUntil ([&] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); }, 3000));
+    EXPECT_TRUE (velt::test::pumpUntil ([&] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); }, 3000));
     EXPECT_EQ (firstResult, 0);
     EXPECT_EQ (secondResult, 0);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);

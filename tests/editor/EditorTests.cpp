@@ -3,33 +3,13 @@
 #include "editor/VeltAudioProcessorEditor.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "processor/ProcessorMessages.h"
-#include "tests/support/ProcessorHarness.h"
+#include "tests/support/gui/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using velt::test::ProcessorHarness;
-
-/** An editor made through createEditor, deleted the way a wrapper deletes it. */
-struct OpenEditor
-{
-    explicit OpenEditor (VeltAudioProcessor& processorToUse)
-        : processor (processorToUse),
-          editor (dynamic_cast<VeltAudioProcessorEditor*> (processor.createEditorIfNeeded()))
-    {
-    }
-
-    ~OpenEditor()
-    {
-        processor.editorBeingDeleted (editor.get());
-    }
-
-    VeltAudioProcessorEditor* operator->() const noexcept { return editor.get(); }
-
-    VeltAudioProcessor& processor;
-    std::unique_ptr<VeltAudioProcessorEditor> editor;
-};
 
 ProcessorHarness::Options withoutAudio()
 {
@@ -41,9 +21,9 @@ TEST (Editor, FirstOpeningShowsTheDesktopRootAtSizeFive)
     ProcessorHarness processor (withoutAudio());
     orvojuce::OrvoAlertComponent::setScaleFactor (1.0f);
 
-    OpenEditor editor (*processor);
-    ASSERT_NE (editor.editor, nullptr);
-    EXPECT_EQ (processor->getActiveEditor(), editor.editor.get());
+    auto* editor = &processor.openEditor();
+    EXPECT_EQ (processor->getActiveEditor(), editor);
+    EXPECT_EQ (processor->getEditorServices(), editor);
 
     EXPECT_EQ (editor->getWidth(), 1460);
     EXPECT_EQ (editor->getHeight(), 800);
@@ -54,7 +34,7 @@ TEST (Editor, FirstOpeningShowsTheDesktopRootAtSizeFive)
     auto* root = dynamic_cast<MacCardComponent*> (editor->getCurrentRoot());
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (processor->getEditorMainComponent(), root);
-    EXPECT_EQ (root->getParentComponent(), editor.editor.get());
+    EXPECT_EQ (root->getParentComponent(), editor);
     EXPECT_EQ (root->getWidth(), 1752);
     EXPECT_NEAR (root->getTransform().mat00, 1460.0f / 1752.0f, 1e-6f);
     EXPECT_NEAR (root->getTransform().mat11, 1460.0f / 1752.0f, 1e-6f);
@@ -63,12 +43,17 @@ TEST (Editor, FirstOpeningShowsTheDesktopRootAtSizeFive)
     // The stand-alone window has no corner resizer.
     EXPECT_TRUE (editor->isResizable());
     EXPECT_EQ (editor->resizableCorner, nullptr);
+
+    const auto shot = velt::test::Snapshot::of (*editor);
+    EXPECT_TRUE (shot.save().existsAsFile());
+    EXPECT_EQ (shot.getImage().getWidth(), 1460);
+    EXPECT_EQ (shot.at (730, 400), juce::Colour (0xff000000));
 }
 
 TEST (Editor, DesktopSizeSteps)
 {
     ProcessorHarness processor (withoutAudio());
-    OpenEditor editor (*processor);
+    auto* editor = &processor.openEditor();
 
     const std::tuple<int, int, int> cases[] = {
         { 1, 876, 480 }, { 2, 1168, 640 }, { 3, 1314, 720 }, { 4, 1401, 768 }, { 5, 1460, 800 }, { 0, 1460, 800 }, { 9, 1460, 800 },
@@ -90,7 +75,7 @@ TEST (Editor, DesktopSizeSteps)
 TEST (Editor, LayoutSwitchKeepsEachRoot)
 {
     ProcessorHarness processor (withoutAudio());
-    OpenEditor editor (*processor);
+    auto* editor = &processor.openEditor();
     auto* desktop = editor->getCurrentRoot();
 
     processor->setMobileEditor (true);
@@ -126,11 +111,11 @@ TEST (Editor, LayoutSwitchKeepsEachRoot)
 TEST (Editor, RequestedSizeIsAppliedByTheTimer)
 {
     ProcessorHarness processor (withoutAudio());
-    OpenEditor editor (*processor);
+    auto* editor = &processor.openEditor();
 
     editor->requestSize (1000, 548);
     EXPECT_EQ (editor->getWidth(), 1460);
-    EXPECT_TRUE (ProcessorHarness::runMessagesUntil ([&] { return editor->getWidth() == 1000; }));
+    EXPECT_TRUE (velt::test::pumpUntil ([&] { return editor->getWidth() == 1000; }));
     EXPECT_EQ (editor->getHeight(), 548);
     EXPECT_EQ (processor->getEditorWidth(), 1000);
 }
@@ -141,16 +126,18 @@ TEST (Editor, ReopensWithTheSavedSizeAndLayout)
     processor->setMobileEditor (true);
     processor->setMobileEditorSize (2);
 
-    {
-        OpenEditor editor (*processor);
-        EXPECT_NE (dynamic_cast<IphoneMainComponent*> (editor->getCurrentRoot()), nullptr);
-        EXPECT_EQ (editor->getWidth(), 1136);
-    }
+    auto* editor = &processor.openEditor();
+    EXPECT_NE (dynamic_cast<IphoneMainComponent*> (editor->getCurrentRoot()), nullptr);
+    EXPECT_EQ (editor->getWidth(), 1136);
+    velt::test::Snapshot::of (*editor).save();
 
+    processor.closeEditor();
     EXPECT_EQ (processor->getEditorMainComponent(), nullptr);
-    OpenEditor again (*processor);
-    EXPECT_EQ (again->getWidth(), 1136);
-    EXPECT_EQ (again->getHeight(), 640);
+    EXPECT_EQ (processor->getEditorServices(), nullptr);
+
+    auto& again = processor.openEditor();
+    EXPECT_EQ (again.getWidth(), 1136);
+    EXPECT_EQ (again.getHeight(), 640);
 }
 
 int countAlerts (juce::Component& parent)
@@ -170,13 +157,19 @@ TEST (Editor, UploadResultShowsOverTheOpenEditorOnly)
 
     // No editor: the result is dropped.
     (new UploadResultMessage (*processor, "Upload Error", "No response from server."))->post();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    velt::test::pumpFor (50);
 
-    OpenEditor editor (*processor);
+    auto* editor = &processor.openEditor();
     auto& root = *editor->getCurrentRoot();
     EXPECT_EQ (countAlerts (root), 0);
 
     (new UploadResultMessage (*processor, "Upload Error", "No response from server."))->post();
-    EXPECT_TRUE (ProcessorHarness::runMessagesUntil ([&] { return countAlerts (root) == 1; }));
+    EXPECT_TRUE (velt::test::pumpUntil ([&] { return countAlerts (root) == 1; }));
+
+    // The alert lies over the whole root and dims it.
+    const auto shot = velt::test::Snapshot::of (*editor);
+    shot.save();
+    EXPECT_LT (shot.at (10, 10).getBrightness(), 0.05f);
+    EXPECT_EQ (shot.at (730, 400), juce::Colour (0xff323e44));
 }
 }

@@ -1,6 +1,6 @@
 #include "effects/OrvofxCore.h"
 #include "processor/OutputLimiter.h"
-#include "tests/support/ProcessorHarness.h"
+#include "tests/support/gui/ProcessorHarness.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +144,7 @@ TEST (AudioBlock, ProgramChangeIsSelectedOnTheMessageThreadUnlessFiltered)
     audio.join();
     EXPECT_EQ (processor.getCurrentProgram(), 0);
 
-    EXPECT_TRUE (ProcessorHarness::runMessagesUntil ([&] { return processor.getCurrentProgram() == 5; }));
+    EXPECT_TRUE (velt::test::pumpUntil ([&] { return processor.getCurrentProgram() == 5; }));
     EXPECT_EQ (listener.selected, juce::Array<int> ({ 5 }));
     EXPECT_TRUE (listener.onMessageThread);
 

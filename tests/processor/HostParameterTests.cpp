@@ -1,6 +1,6 @@
 #include "effects/OrvofxCore.h"
 #include "processor/HostParameterFactory.h"
-#include "tests/support/ProcessorHarness.h"
+#include "tests/support/gui/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "programs/ProgramTree.h"
-#include "tests/support/ProcessorHarness.h"
+#include "tests/support/gui/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +177,7 @@ TEST (HostState, InterfaceValuesArriveOnTheMessageThread)
 
     EXPECT_TRUE (processor->getFxBypass (4));
     EXPECT_TRUE (listener.calls.isEmpty()) << "the listeners hear of it on the message thread";
-    EXPECT_TRUE (ProcessorHarness::runMessagesUntil ([&listener] { return ! listener.calls.isEmpty(); }));
+    EXPECT_TRUE (velt::test::pumpUntil ([&listener] { return ! listener.calls.isEmpty(); }));
     EXPECT_EQ (listener.calls.joinIntoString (","), "4+");
     EXPECT_FALSE (processor->getFxBypass (0));
     processor->removeProcessorListener (&listener);

@@ -1,5 +1,5 @@
 #include "effects/OrvofxCore.h"
-#include "tests/support/ProcessorHarness.h"
+#include "tests/support/gui/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "processor/ProcessorMessages.h"
-#include "tests/support/ProcessorHarness.h"
+#include "tests/support/gui/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ TEST (ProcessorListeners, PostedMessagesArriveOnTheMessageThread)
     });
     worker.join();
 
-    EXPECT_TRUE (ProcessorHarness::runMessagesUntil ([&] { return log.entries.size() == 4; }));
+    EXPECT_TRUE (velt::test::pumpUntil ([&] { return log.entries.size() == 4; }));
     EXPECT_EQ (log.entries, juce::StringArray ({ "l downloaded 4", "l downloaded 5", "install", "l list" }));
     EXPECT_TRUE (log.allOnMessageThread);
     processor->removeProcessorListener (&listener);

@@ -1,7 +1,6 @@
 #include "processor/ProcessorSettings.h"
 #include "tests/processor/LocaleEnvironment.h"
-#include "tests/support/TemporaryHome.h"
-#include "tests/support/gui/GuiTestEnvironment.h"
+#include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +10,6 @@
 
 namespace
 {
-const auto* const guiEnvironment = ::testing::AddGlobalTestEnvironment (new velt::test::GuiTestEnvironment);
-
 const juce::String secretKey ("Tr1p-Key-Never-In-Clear");
 
 class ProcessorSettingsTest : public ::testing::Test
@@ -22,7 +19,7 @@ protected:
 
     juce::File settingsFile() const
     {
-        return home.getFolder().getChildFile (".config/Brellix/VELT_Settings.xml");
+        return session.getHome().getChildFile (".config/Brellix/VELT_Settings.xml");
     }
 
     juce::String storedValue (const juce::String& key) const
@@ -44,7 +41,7 @@ protected:
         ASSERT_TRUE (file.save());
     }
 
-    velt::test::TemporaryHome home;
+    velt::test::GuiSession session;
     velt::test::LocaleEnvironment locale { "en_US.UTF-8" };
 };
 
@@ -144,7 +141,7 @@ TEST_F (ProcessorSettingsTest, PlainKeyOfAnOlderFileIsReadAndProtected)
 
 TEST_F (ProcessorSettingsTest, UnreadableStoredKeyCountsAsEmptyAndIsKept)
 {
-    const auto foreign = *orvojuce::SecretStore (home.getFolder().getChildFile ("other-account.key")).protect ("theirs");
+    const auto foreign = *orvojuce::SecretStore (session.getHome().getChildFile ("other-account.key")).protect ("theirs");
     writeSettings ({ { "TripKey", foreign } });
 
     {

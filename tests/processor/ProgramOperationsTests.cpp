@@ -1,7 +1,7 @@
 #include "effects/OrvofxCore.h"
 #include "programs/PatchHash.h"
 #include "programs/ProgramTree.h"
-#include "tests/support/ProcessorHarness.h"
+#include "tests/support/gui/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 

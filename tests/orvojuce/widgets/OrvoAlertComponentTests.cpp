@@ -1,5 +1,5 @@
 #include "orvojuce/widgets/OrvoAlertComponent.h"
-#include "tests/support/gui/GuiTestEnvironment.h"
+#include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,6 @@ using orvojuce::OrvoAlertComponent;
 
 namespace
 {
-
-const auto* const guiEnvironment = ::testing::AddGlobalTestEnvironment (new velt::test::GuiTestEnvironment);
 
 const juce::Colour selectedColour { 0xff3c69aa };
 const juce::Colour otherColour { 0xff808080 };
@@ -32,7 +30,7 @@ protected:
         parent->addToDesktop (0);
         parent->setVisible (true);
         parent->toFront (true);
-        velt::test::pumpMessages();
+        velt::test::pumpFor();
     }
 
     void TearDown() override
@@ -71,6 +69,7 @@ protected:
         return *dynamic_cast<juce::Label*> (alert.getChildComponent (index));
     }
 
+    velt::test::GuiSession session;
     std::unique_ptr<WhiteParent> parent;
     std::vector<int> results;
 };
@@ -139,14 +138,15 @@ TEST_F (AlertTest, PaintDimsTheParentAndFillsTheBox)
 {
     OrvoAlertComponent::setScaleFactor (2.0f);
     show ({ "OK" });
-    const auto image = parent->createComponentSnapshot (parent->getLocalBounds());
+    const auto shot = velt::test::Snapshot::of (*parent);
+    EXPECT_TRUE (shot.save().existsAsFile());
 
-    const auto corner = image.getPixelAt (5, 5);
+    const auto corner = shot.at (5, 5);
     EXPECT_LT (corner.getBrightness(), 0.3f);
     EXPECT_GT (corner.getBrightness(), 0.2f); // white under black at alpha 0xc0
-    EXPECT_EQ (image.getPixelAt (90, 240), juce::Colour (0xff323e44));
-    EXPECT_EQ (image.getPixelAt (1110, 560), juce::Colour (0xff323e44));
-    EXPECT_EQ (image.getPixelAt (1125, 400), corner);
+    EXPECT_EQ (shot.at (90, 240), juce::Colour (0xff323e44));
+    EXPECT_EQ (shot.at (1110, 560), juce::Colour (0xff323e44));
+    EXPECT_EQ (shot.at (1125, 400), corner);
 }
 
 TEST_F (AlertTest, AlertTakesTheKeyboardFocusAndConsumesEveryKey)
@@ -237,7 +237,7 @@ TEST_F (AlertTest, ClickingAButtonAnswersWithItsNumberWithoutChangingTheSelectio
     {
         juce::Component::SafePointer<OrvoAlertComponent> alert (show ({ "Yes", "No", "Cancel" }));
         button (*alert, k).triggerClick();
-        velt::test::pumpMessages();
+        velt::test::pumpFor();
 
         EXPECT_EQ (alert.getComponent(), nullptr);
         ASSERT_EQ (results.size(), 1u);

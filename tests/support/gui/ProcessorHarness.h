@@ -1,20 +1,38 @@
 #pragma once
 
 #include "processor/VeltAudioProcessor.h"
-#include "tests/support/TemporaryHome.h"
-#include "tests/support/waves/SharedWaveCache.h"
+#include "tests/support/gui/GuiHarness.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
+class VeltAudioProcessorEditor;
+
+/*  The processor and its editor under test, on the GUI harness (GuiHarness.h). Test programs
+    that use it link velt_plugin, the plug-in entry that makes the editor.
+
+        velt::test::ProcessorHarness processor ({ true, true, false });   // stand-alone, no audio
+        auto& editor = processor.openEditor();       // as the wrapper opens it, update check off
+        velt::test::ParameterProbe probe (*processor);
+        ...
+        EXPECT_EQ (probe.getGestures (36), 1);
+*/
 namespace velt::test
 {
-/** A processor in a temporary HOME with JUCE's message loop, tables loaded and
-    prepared for playback; the wave cache is shared by the test processes. */
-class ProcessorHarness
+/** A processor in a GuiSession, built as the chosen wrapper would build it, optionally with
+    its wave tables finished and playback prepared, and optionally with its editor open.
+
+    The wave-table seam: with seedWaveCache the loading thread reads a cache shared by the test
+    processes of one build (generated once, under a lock) instead of generating the tables;
+    waitForTables finishes the build before the test starts and prepares the processor for
+    playback, while without it the test gets the processor at once, loading thread still
+    running, audio silent and no device preparation done. */
+class ProcessorHarness : public GuiSession
 {
 public:
     struct Options
@@ -32,25 +50,65 @@ public:
     VeltAudioProcessor& operator*() noexcept { return *processor; }
     VeltAudioProcessor* operator->() noexcept { return processor.get(); }
 
-    /** Destroys the processor and builds a new one in the same process and HOME. */
+    /** Destroys the processor (closing its editor) and builds a new one in the same HOME. */
     void recreate();
     void destroy();
 
     /** Waits (up to a minute) for the wave tables; false on time-out. */
     bool waitForTables();
 
-    /** Runs the message loop until done() or the time-out; returns done(). */
-    static bool runMessagesUntil (std::function<bool()> done, int timeoutMs = 5000);
+    /** Opens the editor through createEditorIfNeeded, as a wrapper does, with the update check
+        marked as started so that no test reaches the network. onDesktop puts it into a window
+        of its own (for focus and mouse input); otherwise it is rendered without one. */
+    VeltAudioProcessorEditor& openEditor (bool onDesktop = false);
 
-    const juce::File& getHome() const noexcept { return home.getFolder(); }
+    /** The open editor or nullptr. */
+    VeltAudioProcessorEditor* getEditor() const noexcept;
+
+    /** Deletes the editor the way a wrapper does: the processor hears of it first. */
+    void closeEditor();
 
 private:
     void create();
 
-    TemporaryHome home;
-    juce::ScopedJuceInitialiser_GUI gui;
     Options options;
     std::unique_ptr<VeltAudioProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+/** Counts what happens on every host parameter of a processor from its construction on: change
+    gestures begun and ended, and values written (with the last normalised value), per host
+    index. Safe to read while another thread writes. */
+class ParameterProbe : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ParameterProbe (juce::AudioProcessor& processor);
+    ~ParameterProbe() override;
+
+    int getGestureStarts (int hostIndex) const;
+    int getGestureEnds (int hostIndex) const;
+    int getWrites (int hostIndex) const;
+    float getLastValue (int hostIndex) const;
+
+    /** Host indices written at least once, in ascending order. */
+    juce::Array<int> getWrittenIndices() const;
+
+    void reset();
+
+private:
+    struct Counts
+    {
+        std::atomic<int> gestureStarts { 0 }, gestureEnds { 0 }, writes { 0 };
+        std::atomic<float> lastValue { 0.0f };
+    };
+
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+    const Counts* find (int hostIndex) const;
+
+    juce::AudioProcessor& processor;
+    std::unique_ptr<Counts[]> counts;
+    int numParameters = 0;
 };
 
 /** A stereo or mono buffer with its MIDI, rendered through the processor in blocks. */
@@ -80,69 +138,6 @@ inline juce::MidiBuffer noteWithBreath (int note, int position = 0)
 }
 
 //==============================================================================
-inline ProcessorHarness::ProcessorHarness() : ProcessorHarness (Options {}) {}
-
-inline ProcessorHarness::ProcessorHarness (Options optionsToUse)
-    : options (optionsToUse)
-{
-    if (options.seedWaveCache)
-        linkSharedWaveCache (home.getFolder());
-
-    create();
-}
-
-inline ProcessorHarness::~ProcessorHarness()
-{
-    destroy();
-}
-
-inline void ProcessorHarness::create()
-{
-    juce::AudioProcessor::setTypeOfNextNewPlugin (options.standalone ? juce::AudioProcessor::wrapperType_Standalone
-                                                                     : juce::AudioProcessor::wrapperType_Undefined);
-    processor = std::make_unique<VeltAudioProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-
-    if (options.waitForTables)
-    {
-        waitForTables();
-        // The stand-alone player enables the main buses this way before playing.
-        processor->setPlayConfigDetails (2, 2, options.sampleRate, 512);
-        processor->prepareToPlay (options.sampleRate, 512);
-    }
-}
-
-inline bool ProcessorHarness::waitForTables()
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-
-    while (processor->isLoadingWaveTables() && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (5);
-
-    return ! processor->isLoadingWaveTables();
-}
-
-inline void ProcessorHarness::destroy()
-{
-    processor.reset();
-}
-
-inline void ProcessorHarness::recreate()
-{
-    destroy();
-    create();
-}
-
-inline bool ProcessorHarness::runMessagesUntil (std::function<bool()> done, int timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-    return done();
-}
-
 inline juce::AudioBuffer<float> BlockRenderer::render (VeltAudioProcessor& processor, int numChannels, int numSamples,
                                                 int blockSize, const juce::MidiBuffer& midi)
 {

@@ -1,0 +1,94 @@
+#include "tests/support/gui/ProcessorHarness.h"
+
+#include "editor/VeltAudioProcessorEditor.h"
+#include "tests/support/waves/SharedWaveCache.h"
+
+namespace velt::test
+{
+ProcessorHarness::ProcessorHarness() : ProcessorHarness (Options {}) {}
+
+ProcessorHarness::ProcessorHarness (Options optionsToUse)
+    : options (optionsToUse)
+{
+    if (options.seedWaveCache)
+        linkSharedWaveCache (getHome());
+
+    create();
+}
+
+ProcessorHarness::~ProcessorHarness()
+{
+    destroy();
+}
+
+void ProcessorHarness::create()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (options.standalone ? juce::AudioProcessor::wrapperType_Standalone
+                                                                     : juce::AudioProcessor::wrapperType_Undefined);
+    processor = std::make_unique<VeltAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    if (options.waitForTables)
+    {
+        waitForTables();
+        // The stand-alone player enables the main buses this way before playing.
+        processor->setPlayConfigDetails (2, 2, options.sampleRate, 512);
+        processor->prepareToPlay (options.sampleRate, 512);
+    }
+}
+
+bool ProcessorHarness::waitForTables()
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+    while (processor->isLoadingWaveTables() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (5);
+
+    return ! processor->isLoadingWaveTables();
+}
+
+void ProcessorHarness::destroy()
+{
+    closeEditor();
+    processor.reset();
+}
+
+void ProcessorHarness::recreate()
+{
+    destroy();
+    create();
+}
+
+VeltAudioProcessorEditor& ProcessorHarness::openEditor (bool onDesktop)
+{
+    if (editor == nullptr)
+    {
+        processor->updateCheckStarted = true;
+        editor.reset (processor->createEditorIfNeeded());
+        jassert (dynamic_cast<VeltAudioProcessorEditor*> (editor.get()) != nullptr);
+
+        if (onDesktop)
+        {
+            editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            editor->setVisible (true);
+            editor->toFront (true);
+        }
+    }
+
+    return *getEditor();
+}
+
+VeltAudioProcessorEditor* ProcessorHarness::getEditor() const noexcept
+{
+    return dynamic_cast<VeltAudioProcessorEditor*> (editor.get());
+}
+
+void ProcessorHarness::closeEditor()
+{
+    if (editor == nullptr)
+        return;
+
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+}
+}
