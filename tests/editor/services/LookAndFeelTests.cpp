@@ -1,6 +1,6 @@
 #include "editor/services/VeltLookAndFeel.h"
 #include "tests/editor/services/Artifacts.h"
-#include "tests/support/gui/GuiTestEnvironment.h"
+#include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Artwork.h"
 #include "editor/services/VeltResources.h"
 #include "tests/editor/services/Artifacts.h"
-#include "tests/support/gui/GuiTestEnvironment.h"
+#include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "programs/FactoryResources.h"
 #include "programs/ProgramTree.h"
 #include "tests/editor/services/Artifacts.h"
-#include "tests/support/gui/GuiTestEnvironment.h"
+#include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 

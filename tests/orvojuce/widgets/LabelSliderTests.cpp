@@ -1,7 +1,7 @@
 #include "orvojuce/widgets/OrvoLabel.h"
 #include "orvojuce/widgets/OrvoLookAndFeel.h"
 #include "orvojuce/widgets/OrvoSlider.h"
-#include "tests/support/gui/GuiTestEnvironment.h"
+#include "tests/support/gui/GuiHarness.h"
 #include "WidgetTestWindow.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ using orvojuce::OrvoLabel;
 using orvojuce::OrvoLookAndFeel;
 using orvojuce::OrvoSlider;
 using orvojuce::OrvoTextEditor;
-using velt::test::pumpMessages;
+using velt::test::pumpFor;
 using velt::test::pumpUntil;
 using velt::test::WidgetTestWindow;
 
@@ -226,7 +226,7 @@ TEST_F (SliderTest, ValueBoxIsAnEditableLabelWithTheSlidersColours)
     // The provider travels from the look-and-feel through the label to its editor.
     editor.showScreenKeyboard = true;
     editor.giveAwayKeyboardFocus();
-    pumpMessages (20);
+    pumpFor (20);
     EXPECT_DOUBLE_EQ (slider.getValue(), 4.0) << "focus loss commits";
 }
 
@@ -343,12 +343,12 @@ TEST_F (SliderTest, PicturesOfTheSliderAndTheLabelInTheirStates)
     slider.setLookAndFeel (nullptr);
     slider.setLookAndFeel (&lookAndFeel); // rebuilds the value box with the new colours
 
-    velt::test::saveArtifact (window, "slider-idle");
+    velt::test::Snapshot::of (window).save ("slider-idle");
     startEdit ("6.5");
-    velt::test::saveArtifact (window, "slider-editing");
+    velt::test::Snapshot::of (window).save ("slider-editing");
 
     window.key (juce::KeyPress::returnKey);
-    velt::test::saveArtifact (window, "slider-committed");
+    velt::test::Snapshot::of (window).save ("slider-committed");
     EXPECT_DOUBLE_EQ (slider.getValue(), 6.5);
 
     OrvoLabel label ("free", "Free label");
@@ -358,11 +358,11 @@ TEST_F (SliderTest, PicturesOfTheSliderAndTheLabelInTheirStates)
     label.setEditable (true);
     label.setBounds (20, 100, 200, 28);
     window.addAndMakeVisible (label);
-    velt::test::saveArtifact (window, "label-idle");
+    velt::test::Snapshot::of (window).save ("label-idle");
     window.click (window.centreOf (label));
     ASSERT_TRUE (label.isEditing());
     label.getEditor()->setText ("Edited text", true);
-    velt::test::saveArtifact (window, "label-editing");
+    velt::test::Snapshot::of (window).save ("label-editing");
 }
 
 } // namespace

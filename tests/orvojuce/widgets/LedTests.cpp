@@ -1,5 +1,5 @@
 #include "orvojuce/widgets/OrvoLed.h"
-#include "tests/support/gui/GuiTestEnvironment.h"
+#include "tests/support/gui/GuiHarness.h"
 #include "WidgetTestWindow.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +90,7 @@ TEST (OrvoLedPaint, RepaintsOnlyWhenTheValueChanges)
     led.setBounds (10, 10, 20, 20);
     window.addAndMakeVisible (led);
     ASSERT_TRUE (velt::test::pumpUntil ([&] { return led.paints > 0; }));
-    velt::test::pumpMessages (100);
+    velt::test::pumpFor (100);
 
     for (float value : { 0.7f, 0.7f, 0.2f, 0.2f, 0.2f })
     {
@@ -102,7 +102,7 @@ TEST (OrvoLedPaint, RepaintsOnlyWhenTheValueChanges)
             EXPECT_TRUE (velt::test::pumpUntil ([&] { return led.paints > before; }));
         else
         {
-            velt::test::pumpMessages (100);
+            velt::test::pumpFor (100);
             EXPECT_EQ (led.paints, before) << "same value " << value;
         }
     }
@@ -169,7 +169,9 @@ TEST (OrvoLedPicture, MeterAndRoutingStripsInTheirFrames)
         x += 56;
     }
 
-    const auto image = velt::test::saveArtifact (board, "led-frames");
+    const auto shot = velt::test::Snapshot::of (board);
+    shot.save();
+    const auto& image = shot.getImage();
     EXPECT_EQ (image.getPixelAt (26, 136), juce::Colour (0xff202020)) << "value 0: empty meter";
     EXPECT_EQ (image.getPixelAt (186, 20), juce::Colour (0xff30c050)) << "value 1.5: full meter";
     EXPECT_EQ (image.getPixelAt (290, 34), juce::Colour (0xff30c030)) << "0.34 of three: frame 1";

@@ -1,6 +1,6 @@
 #include "orvojuce/widgets/OrvoScreenKeyboard.h"
 #include "orvojuce/widgets/OrvoTextEditor.h"
-#include "tests/support/gui/GuiTestEnvironment.h"
+#include "tests/support/gui/GuiHarness.h"
 #include "WidgetTestWindow.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +168,7 @@ TEST_F (ScreenKeyboardTest, EachLayerLabelsAndTypesItsCharacters)
         EXPECT_EQ (keyboard().isShiftOn(), c.shiftOn);
 
         editor.giveAwayKeyboardFocus();
-        velt::test::pumpMessages (20);
+        velt::test::pumpFor (20);
     }
 }
 
@@ -328,7 +328,9 @@ TEST_F (ScreenKeyboardTest, PicturesOfTheFourLayers)
             clickKey (k);
 
         keyboard().setSize (568, 152);
-        const auto image = velt::test::saveArtifact (keyboard(), name);
+        const auto shot = velt::test::Snapshot::of (keyboard());
+        shot.save (name);
+        const auto& image = shot.getImage();
         EXPECT_EQ (image.getWidth(), 568);
         EXPECT_EQ (image.getPixelAt (2, 2), juce::Colour (0xff424242));
         editor.giveAwayKeyboardFocus();

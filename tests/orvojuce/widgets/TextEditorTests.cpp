@@ -1,6 +1,6 @@
 #include "orvojuce/widgets/OrvoScreenKeyboard.h"
 #include "orvojuce/widgets/OrvoTextEditor.h"
-#include "tests/support/gui/GuiTestEnvironment.h"
+#include "tests/support/gui/GuiHarness.h"
 #include "WidgetTestWindow.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ TEST (OrvoTextEditorKeys, PlainEscapeAndReturnEndTheEditOthersReachTheTextEditor
         notes = {};
 
         window.key (c.keyCode, c.mods);
-        velt::test::pumpMessages (20); // juce::TextEditor notifies its listeners asynchronously
+        velt::test::pumpFor (20); // juce::TextEditor notifies its listeners asynchronously
 
         EXPECT_EQ (! editor.hasKeyboardFocus (false), c.endsEdit);
         EXPECT_EQ (editor.escapePressed, c.escapePressed);
@@ -138,7 +138,7 @@ TEST (OrvoTextEditorDocking, KeyboardDocksAtTheBottomOfItsHostWhileFocused)
             editor.addToDesktop (0);
             editor.setVisible (true);
             editor.toFront (true);
-            velt::test::pumpMessages();
+            velt::test::pumpFor();
         }
 
         editor.grabKeyboardFocus();
@@ -170,7 +170,7 @@ TEST (OrvoTextEditorDocking, KeyboardDocksAtTheBottomOfItsHostWhileFocused)
         ASSERT_NE (editor.getScreenKeyboard(), nullptr);
         EXPECT_EQ (editor.getScreenKeyboard()->getParentComponent(), &expectedHost);
         editor.giveAwayKeyboardFocus();
-        velt::test::pumpMessages (20);
+        velt::test::pumpFor (20);
     }
 }
 

@@ -1,7 +1,5 @@
 #include "WidgetTestWindow.h"
 
-#include "tests/support/gui/GuiTestEnvironment.h"
-
 namespace velt::test
 {
 WidgetTestWindow::WidgetTestWindow (juce::Colour backgroundColour, int width, int height)
@@ -11,7 +9,7 @@ WidgetTestWindow::WidgetTestWindow (juce::Colour backgroundColour, int width, in
     addToDesktop (0);
     setVisible (true);
     toFront (true);
-    pumpMessages();
+    pumpFor();
 }
 
 WidgetTestWindow::~WidgetTestWindow() = default;
@@ -84,33 +82,5 @@ bool WidgetTestWindow::typeCharacter (juce::juce_wchar character)
 juce::Point<int> WidgetTestWindow::centreOf (const juce::Component& child) const
 {
     return getLocalPoint (&child, child.getLocalBounds().getCentre());
-}
-
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pumpMessages (10);
-    }
-
-    return true;
-}
-
-juce::Image saveArtifact (juce::Component& component, const juce::String& name)
-{
-    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-    const juce::File folder (VELT_ARTIFACT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return image;
 }
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
+#include "tests/support/gui/GuiHarness.h"
 
 namespace velt::test
 {
@@ -39,9 +37,4 @@ private:
     juce::int64 lastEventTime = 0;
 };
 
-/** Runs the message loop until the condition holds or the time runs out. */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
-
-/** Writes the component, as it paints, to VELT_ARTIFACT_DIR/<name>.png. */
-juce::Image saveArtifact (juce::Component& component, const juce::String& name);
 }

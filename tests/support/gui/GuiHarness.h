@@ -4,7 +4,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 
 /*  The test harness for everything that needs JUCE's GUI: one session per test, a bounded
     message pump, snapshots written as PNG files with a pixel probe, and mouse input with
@@ -50,6 +53,19 @@ private:
     juce::String previousRuntime;
     bool hadRuntime = false;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
+};
+
+/** One GuiSession for a whole test program, for tests whose components need no home of
+    their own per test. Register it once per program:
+        const auto* const gui = ::testing::AddGlobalTestEnvironment (new velt::test::GuiTestEnvironment); */
+class GuiTestEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { session = std::make_unique<GuiSession>(); }
+    void TearDown() override { session.reset(); }
+
+private:
+    std::unique_ptr<GuiSession> session;
 };
 
 /** Runs the message loop until predicate() holds or timeoutMs have passed; returns predicate(). */
