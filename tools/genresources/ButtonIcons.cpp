@@ -12,30 +12,23 @@ namespace
     constexpr int iconSize = 128;
     const juce::Colour ink (0xff1e2428);
 
-    /** Mid-tone when normal, brighter under the mouse, darker when pressed. */
-    juce::Colour tone (ButtonState state)
+    /** The colours of one icon part: mid-tone when normal, brighter under the mouse, darker
+        when pressed. */
+    struct Tones
     {
-        switch (state)
-        {
-            case ButtonState::over: return juce::Colour (0xffe8f0f4);
-            case ButtonState::down: return juce::Colour (0xff77838a);
-            case ButtonState::normal: break;
-        }
+        juce::uint32 normal, over, down;
+    };
 
-        return juce::Colour (0xffb4bfc5);
+    constexpr Tones greys { 0xffb4bfc5, 0xffe8f0f4, 0xff77838a };
+    constexpr Tones blues { 0xff2a6fd6, 0xff5aa9ff, 0xff173f86 };
+
+    juce::Colour pick (const Tones& tones, ButtonState state)
+    {
+        return juce::Colour (state == ButtonState::over ? tones.over : state == ButtonState::down ? tones.down : tones.normal);
     }
 
-    juce::Colour discTone (ButtonState state)
-    {
-        switch (state)
-        {
-            case ButtonState::over: return juce::Colour (0xff5aa9ff);
-            case ButtonState::down: return juce::Colour (0xff173f86);
-            case ButtonState::normal: break;
-        }
-
-        return juce::Colour (0xff2a6fd6);
-    }
+    juce::Colour tone (ButtonState state) { return pick (greys, state); }
+    juce::Colour discTone (ButtonState state) { return pick (blues, state); }
 
     juce::PathStrokeType roundStroke (float width)
     {
