@@ -2,6 +2,7 @@
 
 #include "editor/IphoneMainComponent.h"
 #include "editor/MacCardComponent.h"
+#include "editor/SettingsStandIns.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "processor/VeltAudioProcessor.h"
 
@@ -9,6 +10,10 @@ VeltAudioProcessorEditor::VeltAudioProcessorEditor (VeltAudioProcessor& processo
     : juce::AudioProcessorEditor (processorToUse),
       veltProcessor (processorToUse)
 {
+    // Every view, and every font (JUCE 7 resolves typefaces through the desktop default),
+    // takes the product look-and-feel.
+    juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel);
+
     // Alerts are laid out for the editor's high-density views.
     orvojuce::OrvoAlertComponent::setScaleFactor (2.0f);
 
@@ -36,6 +41,16 @@ VeltAudioProcessorEditor::VeltAudioProcessorEditor (VeltAudioProcessor& processo
 VeltAudioProcessorEditor::~VeltAudioProcessorEditor()
 {
     stopTimer();
+    settingsPanel.reset();
+    desktopRoot.reset();
+    compactRoot.reset();
+    currentRoot = nullptr;
+
+    // Another editor may have made its own look-and-feel the default since.
+    auto& desktop = juce::Desktop::getInstance();
+
+    if (&desktop.getDefaultLookAndFeel() == &lookAndFeel)
+        desktop.setDefaultLookAndFeel (nullptr);
 }
 
 void VeltAudioProcessorEditor::paint (juce::Graphics& g)
@@ -145,6 +160,26 @@ void VeltAudioProcessorEditor::timerCallback()
 
     sizeRequestPending = false;
     setSize (requestedWidth, requestedHeight);
+}
+
+void VeltAudioProcessorEditor::showSettings (bool show)
+{
+    if (! show)
+    {
+        if (settingsPanel != nullptr)
+            currentRoot->removeChildComponent (settingsPanel.get());
+
+        settingsPanel.reset();
+        return;
+    }
+
+    if (veltProcessor.isMobileEditor())
+        settingsPanel = std::make_unique<MacMiniSettingsComponent> (veltProcessor);
+    else
+        settingsPanel = std::make_unique<MacSettingsComponent> (veltProcessor);
+
+    currentRoot->addAndMakeVisible (*settingsPanel);
+    settingsPanel->setTopLeftPosition (0, 0);
 }
 
 void VeltAudioProcessorEditor::setFullScreen (bool on)

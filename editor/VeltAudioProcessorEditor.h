@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/services/EditorServices.h"
+#include "editor/services/VeltLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -44,9 +45,12 @@ public:
     void setFullScreen (bool on) override;
     bool isFullScreen() const override { return fullScreen; }
 
-    // The panels over the roots come with the settings pages, the program lists and the
-    // comment panel; until those exist there is nothing to open or close.
-    void showSettings (bool) override {}
+    /** Opens the settings page of the chosen layout at the top-left of the current root,
+        replacing an open one, or closes it. */
+    void showSettings (bool show) override;
+
+    // The program lists and the comment panel come with their own views; until those exist
+    // there is nothing to open or close.
     void showProgramList (bool, bool) override {}
     void showInfoPanel (bool) override {}
 
@@ -55,10 +59,21 @@ public:
     static constexpr int timerIntervalMs = 100;
 
 private:
+    /** Popup menus open inside the window of the component they belong to. */
+    struct ForcePopupsInParentWindow : public juce::LookAndFeel_V2
+    {
+        juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options& options) override
+        {
+            return options.getParentComponent();
+        }
+    };
+
     void timerCallback() override;
     void setAspectRatioOf (const juce::Component& root);
 
     VeltAudioProcessor& veltProcessor;
+    ForcePopupsInParentWindow popupsInParentWindow;
+    VeltLookAndFeel lookAndFeel;
     bool sizeRequestPending = false;
     int requestedWidth = 100;
     int requestedHeight = 100;
@@ -66,6 +81,7 @@ private:
     std::unique_ptr<IphoneMainComponent> compactRoot;
     std::unique_ptr<MacCardComponent> desktopRoot;
     juce::Component* currentRoot = nullptr;
+    std::unique_ptr<juce::Component> settingsPanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltAudioProcessorEditor)
 };
