@@ -24,7 +24,7 @@ ProcessorHarness::~ProcessorHarness()
 void ProcessorHarness::create()
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (options.standalone ? juce::AudioProcessor::wrapperType_Standalone
-                                                                     : juce::AudioProcessor::wrapperType_Undefined);
+                                                                     : options.pluginWrapper);
     processor = std::make_unique<VeltAudioProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 

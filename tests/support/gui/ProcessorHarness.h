@@ -41,6 +41,8 @@ public:
         bool seedWaveCache = true;
         bool waitForTables = true;
         double sampleRate = 44100.0;
+        /** The plug-in wrapper the processor is built for when it is not stand-alone. */
+        juce::AudioProcessor::WrapperType pluginWrapper = juce::AudioProcessor::wrapperType_Undefined;
     };
 
     ProcessorHarness();
