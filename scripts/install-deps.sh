@@ -19,6 +19,7 @@ packages=(
     libjack-jackd2-dev
     jackd2
     xvfb
+    python3
     xauth
     matchbox-window-manager
     xdotool

@@ -3,8 +3,6 @@
 #include "orvojuce/net/SpawnedProcess.h"
 
 #include <cerrno>
-#include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -15,37 +13,6 @@ namespace
 {
 constexpr int pollSliceMs = 20;
 constexpr int lingerAfterExitMs = 500;
-
-/** Keeps SIGPIPE blocked on this thread while it writes to a child that may have gone, and
-    swallows the SIGPIPE those writes raised, so that the process is never ended by one. */
-class ScopedPipeSignalBlock
-{
-public:
-    ScopedPipeSignalBlock()
-    {
-        sigemptyset (&pipeSignal);
-        sigaddset (&pipeSignal, SIGPIPE);
-        sigset_t pending;
-        sigpending (&pending);
-        wasPending = sigismember (&pending, SIGPIPE) == 1;
-        pthread_sigmask (SIG_BLOCK, &pipeSignal, &previous);
-    }
-
-    ~ScopedPipeSignalBlock()
-    {
-        if (! wasPending)
-        {
-            const timespec noWait { 0, 0 };
-            while (sigtimedwait (&pipeSignal, nullptr, &noWait) > 0) {}
-        }
-
-        pthread_sigmask (SIG_SETMASK, &previous, nullptr);
-    }
-
-private:
-    sigset_t pipeSignal, previous;
-    bool wasPending = false;
-};
 
 void setNonBlocking (int fd)
 {
@@ -99,7 +66,6 @@ ProcessResult ProcessRunner::run (const ProcessRequest& request)
         return result;
 
     result.started = true;
-    const ScopedPipeSignalBlock pipeSignalBlock;
 
     for (auto fd : { process.getInputFd(), process.getOutputFd(), process.getErrorFd() })
         setNonBlocking (fd);
@@ -154,7 +120,7 @@ ProcessResult ProcessRunner::run (const ProcessRequest& request)
         if (process.getInputFd() >= 0)
         {
             const auto* bytes = static_cast<const char*> (request.input.getData()) + inputWritten;
-            const auto n = ::write (process.getInputFd(), bytes, request.input.getSize() - inputWritten);
+            const auto n = process.writeInput (bytes, request.input.getSize() - inputWritten);
 
             if (n > 0)
                 inputWritten += (size_t) n;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -75,6 +76,37 @@ std::vector<char*> pointersTo (std::vector<std::string>& strings)
     pointers.push_back (nullptr);
     return pointers;
 }
+
+/** Keeps SIGPIPE blocked on this thread while it writes to a child that may have gone, and
+    swallows the SIGPIPE such a write raised, so that the process is never ended by one. */
+class ScopedPipeSignalBlock
+{
+public:
+    ScopedPipeSignalBlock()
+    {
+        sigemptyset (&pipeSignal);
+        sigaddset (&pipeSignal, SIGPIPE);
+        sigset_t pending;
+        sigpending (&pending);
+        wasPending = sigismember (&pending, SIGPIPE) == 1;
+        pthread_sigmask (SIG_BLOCK, &pipeSignal, &previous);
+    }
+
+    ~ScopedPipeSignalBlock()
+    {
+        if (! wasPending)
+        {
+            const timespec noWait { 0, 0 };
+            while (sigtimedwait (&pipeSignal, nullptr, &noWait) > 0) {}
+        }
+
+        pthread_sigmask (SIG_SETMASK, &previous, nullptr);
+    }
+
+private:
+    sigset_t pipeSignal, previous;
+    bool wasPending = false;
+};
 
 int statusToExitCode (int status)
 {
@@ -183,6 +215,18 @@ bool SpawnedProcess::start (const Options& options, juce::String& error)
     outputFd = output.readEnd;
     errorFd = errors.readEnd;
     return true;
+}
+
+ssize_t SpawnedProcess::writeInput (const void* data, size_t size)
+{
+    if (inputFd < 0)
+    {
+        errno = EBADF;
+        return -1;
+    }
+
+    const ScopedPipeSignalBlock pipeSignalBlock;
+    return ::write (inputFd, data, size);
 }
 
 void SpawnedProcess::closeInput()  { Pipe::closeFd (inputFd); }

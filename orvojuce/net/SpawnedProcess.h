@@ -54,6 +54,10 @@ public:
     int getOutputFd() const noexcept { return outputFd; }
     int getErrorFd() const noexcept { return errorFd; }
 
+    /** Writes to the input pipe as ::write does, but a child that no longer reads makes it
+        fail with EPIPE instead of raising SIGPIPE in this process. */
+    ssize_t writeInput (const void* data, size_t size);
+
     void closeInput();
     void closeOutput();
     void closeError();
