@@ -9,6 +9,10 @@ WidgetTestWindow::WidgetTestWindow (juce::Colour backgroundColour, int width, in
     addToDesktop (0);
     setVisible (true);
     toFront (true);
+
+    // The display's focus event arrives some time later and hands the focus back to
+    // the last focused component; it must not land in the middle of a test.
+    pumpUntil ([this] { return getPeer() != nullptr && getPeer()->isFocused(); }, 2000);
     pumpFor();
 }
 
