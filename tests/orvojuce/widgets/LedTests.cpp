@@ -85,25 +85,39 @@ struct CountingLed : OrvoLed
 
 TEST (OrvoLedPaint, RepaintsOnlyWhenTheValueChanges)
 {
+    // A neighbour counts the repaints the display asks for on its own (exposure, focus):
+    // those reach both, while a value change repaints the LED alone.
+    struct Neighbour : juce::Component
+    {
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+
     velt::test::WidgetTestWindow window;
     CountingLed led (makeStrip ({ juce::Colours::black, juce::Colours::white }, 4, 4), 2);
+    Neighbour neighbour;
     led.setBounds (10, 10, 20, 20);
+    neighbour.setBounds (100, 10, 20, 20);
     window.addAndMakeVisible (led);
+    window.addAndMakeVisible (neighbour);
     ASSERT_TRUE (velt::test::pumpUntil ([&] { return led.paints > 0; }));
     velt::test::pumpFor (100);
 
     for (float value : { 0.7f, 0.7f, 0.2f, 0.2f, 0.2f })
     {
         const int before = led.paints;
+        const int neighbourBefore = neighbour.paints;
         const bool changes = value != led.getValue();
         led.setValue (value);
 
         if (changes)
+        {
             EXPECT_TRUE (velt::test::pumpUntil ([&] { return led.paints > before; }));
+        }
         else
         {
             velt::test::pumpFor (100);
-            EXPECT_EQ (led.paints, before) << "same value " << value;
+            EXPECT_LE (led.paints - before, neighbour.paints - neighbourBefore) << "same value " << value;
         }
     }
 }
