@@ -1,61 +1,23 @@
 #include "orvojuce/cloud/CloudEndpoints.h"
 
+#include "orvojuce/net/EndpointGuard.h"
+
 namespace orvojuce
 {
 namespace
 {
-    bool isDigits (const juce::String& text)
+    // A base only ever gets paths appended: it holds no query, fragment, blank or control character.
+    bool hasNoQueryOrBlanks (const juce::String& base)
     {
-        return text.isNotEmpty() && text.containsOnly ("0123456789");
-    }
-
-    bool isLoopbackHost (const juce::String& host)
-    {
-        return host == "127.0.0.1" || host == "[::1]" || host.equalsIgnoreCase ("localhost");
-    }
-
-    /** The host of an authority "host[:port]" or "[v6]:port"; empty when malformed. */
-    juce::String hostOf (const juce::String& authority)
-    {
-        juce::String host = authority;
-        juce::String port;
-
-        if (authority.startsWithChar ('['))
+        for (auto p = base.getCharPointer(); ! p.isEmpty(); ++p)
         {
-            const int close = authority.indexOfChar (']');
+            const auto c = *p;
 
-            if (close < 0)
-                return {};
-
-            host = authority.substring (0, close + 1);
-            const auto rest = authority.substring (close + 1);
-
-            if (rest.isNotEmpty())
-            {
-                if (! rest.startsWithChar (':'))
-                    return {};
-
-                port = rest.substring (1);
-
-                if (! isDigits (port))
-                    return {};
-            }
-
-            return host.substring (1, host.length() - 1).containsOnly ("0123456789abcdefABCDEF:.") ? host : juce::String();
+            if (c <= ' ' || c == 127 || c == '\\' || c == '?' || c == '#')
+                return false;
         }
 
-        const int colon = authority.indexOfChar (':');
-
-        if (colon >= 0)
-        {
-            host = authority.substring (0, colon);
-            port = authority.substring (colon + 1);
-
-            if (! isDigits (port))
-                return {};
-        }
-
-        return host.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ? host : juce::String();
+        return true;
     }
 }
 
@@ -125,30 +87,10 @@ CloudAddress CloudEndpoints::addressOf (Service service, const juce::String& pat
 
 juce::String CloudEndpoints::checkBase (const juce::String& base)
 {
-    const juce::String refused ("is not an https address.");
+    if (hasNoQueryOrBlanks (base) && EndpointGuard::isAllowedEndpoint (base))
+        return {};
 
-    // No room for anything that could change where a request goes or what it asks:
-    // no blanks or control characters, no user part, query or fragment.
-    for (auto p = base.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-
-        if (c <= ' ' || c == 127 || c == '\\' || c == '@' || c == '?' || c == '#')
-            return refused;
-    }
-
-    const bool https = base.startsWithIgnoreCase ("https://");
-
-    if (! https && ! base.startsWithIgnoreCase ("http://"))
-        return refused;
-
-    const auto rest = base.fromFirstOccurrenceOf ("://", false, false);
-    const auto host = hostOf (rest.upToFirstOccurrenceOf ("/", false, false));
-
-    if (host.isEmpty() || (! https && ! isLoopbackHost (host)))
-        return refused;
-
-    return {};
+    return "is not an https address.";
 }
 
 }
