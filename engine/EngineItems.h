@@ -21,6 +21,9 @@ struct EventItem
     float* rampTarget = nullptr; // set for a ramp request: note and velocity are then ignored
     float rampValue = 0.0f;
     float rampSeconds = 0.0f;
+    // When set, the ramp's time is read from this DSP variable as the audio thread starts it,
+    // so that callers on other threads never read the audio thread's state.
+    const float* rampSecondsFrom = nullptr;
 
     static constexpr int32_t allNotesOff = 128;
 };

@@ -69,6 +69,7 @@ void VeltCore::initDefaults()
     dsp.egsIdle = 1;
     dsp.notePending.store (0, std::memory_order_relaxed);
 
+    publishMeters();
     pitchBendRaw.store (0, std::memory_order_relaxed);
     breathMsb.store (0, std::memory_order_relaxed);
     breathLsb.store (0, std::memory_order_relaxed);
@@ -114,6 +115,16 @@ void VeltCore::pushRamp (float* target, float value, float seconds, uint32_t tim
     eventRing.push (item);
 }
 
+void VeltCore::pushRamp (float* target, float value, const float* secondsFrom, uint32_t time) noexcept
+{
+    EventItem item;
+    item.time = time;
+    item.rampTarget = target;
+    item.rampValue = value;
+    item.rampSecondsFrom = secondsFrom;
+    eventRing.push (item);
+}
+
 void VeltCore::pushData (void* target, uint64_t word) noexcept
 {
     DataItem item;
@@ -154,7 +165,8 @@ void VeltCore::processEvents (uint32_t limit) noexcept
         eventRing.pop();
 
         if (item.rampTarget != nullptr)
-            startRamp (item.rampTarget, item.rampValue, item.rampSeconds);
+            startRamp (item.rampTarget, item.rampValue,
+                       item.rampSecondsFrom != nullptr ? *item.rampSecondsFrom : item.rampSeconds);
         else
             applyNote (item.note, item.velocity);
     }
@@ -231,6 +243,15 @@ void VeltCore::render (const float* const* inputs, float* const* outputs, int nu
     finishRamps();
     dsp.egsIdle = areEnvelopesIdle() ? 1 : 0;
     dsp.activeSamples = std::max (dsp.activeSamples - n, 0);
+    publishMeters();
+}
+
+void VeltCore::publishMeters() noexcept
+{
+    vibratoLevel.store (dsp.vibrato, std::memory_order_relaxed);
+
+    for (size_t e = 0; e < envelopeLevels.size(); ++e)
+        envelopeLevels[e].store (dsp.egOutput[e], std::memory_order_relaxed);
 }
 
 void VeltCore::renderIdle (float* const* outputs, int numSamples) noexcept
@@ -248,4 +269,5 @@ void VeltCore::renderIdle (float* const* outputs, int numSamples) noexcept
 
     std::fill (outputs[0], outputs[0] + numSamples, 0.0f);
     std::fill (outputs[1], outputs[1] + numSamples, 0.0f);
+    publishMeters();
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 
 /** The synthesis engine: one monophonic voice, its state, its tables, its current
@@ -40,6 +41,10 @@
       sub-samples into the paths), decimatePaths, stepFilter3, stepOutputStage
       (amplifiers to master level, into outputSample), then tickRamps.
     The idle path calls only stepLfos and tickRamps per sample.
+
+    Threads: every public method says where it may run. [any thread] methods only queue
+    items on the lock-free rings or touch atomics; the writers of the program record take a
+    lock of their own that the render never takes; the render reads only the DSP state.
 */
 class VeltCore
 {
@@ -75,30 +80,36 @@ public:
     //==============================================================================
     // Life cycle and processing
 
-    /** initDefaults, resetRamps, ready, reset. */
+    /** [message thread, render stopped] initDefaults, resetRamps, ready, reset. */
     void init();
     void initDefaults();
     void reset();
     bool isReady() const noexcept { return ready; }
 
-    /** Renders numSamples into both outputs; inputs feed the external-input waveforms.
-        Audio thread; allocates nothing and takes no lock.
+    /** [audio thread] Renders numSamples into both outputs; inputs feed the external-input
+        waveforms. Allocates nothing and takes no lock.
     */
     void render (const float* const* inputs, float* const* outputs, int numSamples) noexcept;
 
     //==============================================================================
-    // Queueing, any thread
+    // Queueing
 
+    /** [any thread] */
     void pushNote (uint32_t time, uint32_t channel, int32_t note, int32_t velocity) noexcept;
+
+    /** [any thread] A ramp of target to value over seconds. */
     void pushRamp (float* target, float value, float seconds, uint32_t time) noexcept;
 
-    /** Stores word whole into target at the next boundary; prints a line when the ring is full. */
+    /** [any thread] A ramp whose time the audio thread reads from secondsFrom as it starts it. */
+    void pushRamp (float* target, float value, const float* secondsFrom, uint32_t time) noexcept;
+
+    /** [any thread] Stores word whole into target at the next boundary; prints a line when the ring is full. */
     void pushData (void* target, uint64_t word) noexcept;
     void pushData (int32_t* target, int32_t value, uint32_t time) noexcept;
     void pushData (float* target, float value, uint32_t time) noexcept;
 
     //==============================================================================
-    // Parameter table, program record and tuning
+    // Parameter table, program record and tuning: [any thread] unless marked
 
     static uint32_t getNumParameters() noexcept { return ParameterTable::numParameters; }
     static const ParameterInfo* getParameterInfo (uint32_t index) noexcept;
@@ -109,36 +120,51 @@ public:
     float getParameterValue (uint32_t index) const noexcept;
     std::string getParameterValueText (uint32_t index) const;
 
+    /** [any thread but the audio thread, render stopped] Replaces the program and applies
+        it, draining the data ring: the caller keeps the render off meanwhile. */
     void setProgram (const ProgramRecord& record);
-    const ProgramRecord& getProgram() const noexcept { return program; }
-    std::string getProgramName() const { return program.name; }
+
+    /** A copy of the current program record. */
+    ProgramRecord getProgram() const;
+    std::string getProgramName() const;
     void setProgramName (std::string text);
     void setProgramAuthor (std::string text);
-    std::string getProgramComment() const { return program.comment; }
+    std::string getProgramComment() const;
     void setProgramComment (std::string text);
 
-    /** Clamps the reference A4 to 435..445 Hz and derives the tuning offset. Message thread. */
+    /** [message thread] Clamps the reference A4 to 435..445 Hz and derives the tuning offset. */
     void setTuning (double hz) noexcept;
     double getA4Frequency() const noexcept { return a4Frequency; }
     float getTuningOffset() const noexcept { return tuningOffset.load (std::memory_order_relaxed); }
 
     //==============================================================================
-    // Meters (any thread, relaxed)
+    // Meters: [any thread], relaxed loads of single words, for the views' meters and LEDs
 
+    /** The last pitch bend, -8192..8191. */
     int32_t getPitchBendRaw() const noexcept { return pitchBendRaw.load (std::memory_order_relaxed); }
+    /** The breath value's high and low 7 bits, 0..127 each. */
     int32_t getBreathMsb() const noexcept { return breathMsb.load (std::memory_order_relaxed); }
     int32_t getBreathLsb() const noexcept { return breathLsb.load (std::memory_order_relaxed); }
+    /** The last vibrato and glide controller values, 0..127. */
     int32_t getLastVibratoValue() const noexcept { return lastVibratoValue.load (std::memory_order_relaxed); }
     int32_t getLastGlideValue() const noexcept { return lastGlideValue.load (std::memory_order_relaxed); }
+    /** The vibrato modulation, -1..1, as the last rendered block left it. */
+    float getVibratoLevel() const noexcept { return vibratoLevel.load (std::memory_order_relaxed); }
+    /** Envelope eg's output (0..3), 0..1, as the last rendered block left it. */
+    float getEnvelopeLevel (int eg) const noexcept
+    {
+        return eg >= 0 && eg < static_cast<int> (envelopeLevels.size()) ? envelopeLevels[static_cast<size_t> (eg)].load (std::memory_order_relaxed) : 0.0f;
+    }
 
-    /** Read-only view of the DSP state for meters and tests; only the audio thread writes it. */
+    /** [audio thread, or while the render is stopped] The DSP state itself, for tests; the
+        views read the meters above. */
     const DspState& getDspState() const noexcept { return dsp; }
 
     double getSampleRate() const noexcept { return sampleRate; }
     int32_t getOversampling() const noexcept { return oversampling; }
 
     //==============================================================================
-    // --- notes and controllers
+    // --- notes and controllers: [any thread]
     void handleController (int32_t channel, int32_t number, int32_t value, uint32_t time) noexcept;
     void handlePitchBend (int32_t value, uint32_t time) noexcept;
     void handleMidiMessage (int32_t status, int32_t data1, int32_t data2, uint32_t time) noexcept;
@@ -152,16 +178,23 @@ public:
 
     //==============================================================================
     // --- parameter dispatch
+
+    /** [any thread] Clamps, stores and converts; the audio thread receives only ring items. */
     void setParameter (uint32_t index, uint32_t sampleOffset, float value) noexcept;
+
+    /** [any thread but the audio thread, render stopped] Re-sends every stored value and
+        applies the data items at once. */
     void applyAllParameters() noexcept;
 
     //==============================================================================
     // --- preparation and tables
+
+    /** [message thread, render stopped] */
     void prepare (double newSampleRate);
 
     /** Takes this core's share of the process-wide wave tables, loading or building them at
         buildSampleRate when no core holds them; waits while another thread builds them.
-        Run by LoadingThread. Once per core; false when the tables cannot be had. */
+        [loading thread] Run by LoadingThread. Once per core; false when the tables cannot be had. */
     bool acquireWaveTables (double buildSampleRate);
 
     /** Gives the share back (the destructor does so too); the last core's release frees them. */
@@ -194,20 +227,24 @@ public:
     //==============================================================================
     // --- program xml
 
-    /** Renders the current program as program XML text (indented, no declaration) into a new
-        NUL-terminated buffer; returns its size in bytes including the NUL. */
+    /** [any thread] Renders the current program as program XML text (indented, no declaration)
+        into a new NUL-terminated buffer; returns its size in bytes including the NUL. */
     size_t writeProgramXml (std::unique_ptr<char[]>& text) const;
 
-    /** Parses program XML text and, when VELTState > CurrentProgram > VELTProgram with Name,
-        Author, Comment and Parameters are present, replaces the current program and applies it.
-        Each failure prints one line to standard output; the program then stays as it was.
-        Drains the data ring: must not run while the render runs. */
+    /** [any thread] Parses program XML text into record when VELTState > CurrentProgram >
+        VELTProgram with Name, Author, Comment and Parameters are present. Each failure prints
+        one line to standard output and leaves record as it was. Touches no core. */
+    static bool parseProgramXml (const char* text, ProgramRecord& record);
+
+    /** [any thread but the audio thread, render stopped] parseProgramXml, then setProgram on
+        success. */
     bool readProgramXml (const char* text);
 
 private:
     //==============================================================================
     // Render driver and rings (VeltCore.cpp)
     void renderIdle (float* const* outputs, int numSamples) noexcept;
+    void publishMeters() noexcept;
     void processEvents (uint32_t limit) noexcept;
     void applyDataUntil (uint32_t limit) noexcept;
     static void storeDataItem (const DataItem& item) noexcept;
@@ -376,7 +413,12 @@ private:
     std::atomic<int32_t> lastVibratoValue { 0 };
     std::atomic<int32_t> lastGlideValue { 0 };
     std::atomic<int32_t> sustainSwitchValue { 127 };
+    std::atomic<float> vibratoLevel { 0.0f };
+    std::array<std::atomic<float>, ModulationState::numEgs> envelopeLevels {};
 
+    // Held by every reader and writer of the program record; setParameter re-enters it
+    // through applyAllParameters. The render never takes it.
+    mutable std::recursive_mutex programLock;
     ProgramRecord program;
 
     // Places in the tables block, back to back in this order.

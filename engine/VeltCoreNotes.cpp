@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-// Monophonic note handling (audio thread) and the controller input (any thread).
+// Monophonic note handling (audio thread) and the controller input (any thread). The
+// controller input reads nothing of the DSP state: its ramps name the time variable, which
+// the audio thread reads when it starts them.
 
 namespace
 {
@@ -161,7 +163,7 @@ void VeltCore::pushBreath (uint32_t time) noexcept
     const int32_t word = breathMsb.load (std::memory_order_relaxed) * 128 + breathLsb.load (std::memory_order_relaxed);
     const float b = static_cast<float> (word) / 16383.0f;
     pushData (&d.breathTarget, b, time);
-    pushRamp (&d.breath, b, d.breathTime, time);
+    pushRamp (&d.breath, b, &d.breathTime, time);
 }
 
 void VeltCore::handleController (int32_t /*channel: not used*/, int32_t number, int32_t value, uint32_t time) noexcept
@@ -174,14 +176,14 @@ void VeltCore::handleController (int32_t /*channel: not used*/, int32_t number, 
     {
         lastVibratoValue.store (value, std::memory_order_relaxed);
         pushData (&d.vibratoInput, normalised, time);
-        pushRamp (&d.vibratoRaw, normalised, d.breathTime, time);
+        pushRamp (&d.vibratoRaw, normalised, &d.breathTime, time);
     }
 
     if (number == glideController.load (std::memory_order_relaxed))
     {
         lastGlideValue.store (value, std::memory_order_relaxed);
         pushData (&d.glideControlTarget, normalised, time);
-        pushRamp (&d.glideControl, normalised, d.glideControlTime, time);
+        pushRamp (&d.glideControl, normalised, &d.glideControlTime, time);
     }
 
     if (number == sustainController)
@@ -212,7 +214,7 @@ void VeltCore::handlePitchBend (int32_t value, uint32_t time) noexcept
     pitchBendRaw.store (value, std::memory_order_relaxed);
     const float bend = static_cast<float> (value) * bendScale;
     pushData (&d.pitchBendTarget, bend, time);
-    pushRamp (&d.pitchBend, bend, d.pitchBendTime, time);
+    pushRamp (&d.pitchBend, bend, &d.pitchBendTime, time);
 }
 
 void VeltCore::handleMidiMessage (int32_t status, int32_t data1, int32_t data2, uint32_t time) noexcept

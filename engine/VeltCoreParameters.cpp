@@ -80,6 +80,9 @@ void VeltCore::setParameter (uint32_t index, uint32_t /*sampleOffset: every item
         return;
 
     const float v = std::min (std::max (value, info->minValue), info->maxValue);
+
+    // The setters read other stored values back, so a store and its items go out together.
+    const std::lock_guard<std::recursive_mutex> lock (programLock);
     program.values[index] = v;
 
     const int i = static_cast<int> (index);
@@ -204,6 +207,8 @@ void VeltCore::setParameter (uint32_t index, uint32_t /*sampleOffset: every item
 
 void VeltCore::applyAllParameters() noexcept
 {
+    const std::lock_guard<std::recursive_mutex> lock (programLock);
+
     for (uint32_t index = 0; index < ParameterTable::numParameters; ++index)
         setParameter (index, 0, program.values[index]);
 

@@ -25,6 +25,7 @@ float VeltCore::textToValue (uint32_t index, const std::string& text)
 
 float VeltCore::getParameterValue (uint32_t index) const noexcept
 {
+    const std::lock_guard<std::recursive_mutex> lock (programLock);
     return index < ParameterTable::numParameters ? program.values[index] : 0.0f;
 }
 
@@ -36,13 +37,33 @@ std::string VeltCore::getParameterValueText (uint32_t index) const
 //==============================================================================
 void VeltCore::setProgram (const ProgramRecord& record)
 {
+    const std::lock_guard<std::recursive_mutex> lock (programLock);
     program = record;
     applyAllParameters();
+}
+
+ProgramRecord VeltCore::getProgram() const
+{
+    const std::lock_guard<std::recursive_mutex> lock (programLock);
+    return program;
+}
+
+std::string VeltCore::getProgramName() const
+{
+    const std::lock_guard<std::recursive_mutex> lock (programLock);
+    return program.name;
+}
+
+std::string VeltCore::getProgramComment() const
+{
+    const std::lock_guard<std::recursive_mutex> lock (programLock);
+    return program.comment;
 }
 
 void VeltCore::setProgramName (std::string text)
 {
     text.erase (std::remove (text.begin(), text.end(), '\n'), text.end());
+    const std::lock_guard<std::recursive_mutex> lock (programLock);
     program.name = std::move (text);
 }
 
@@ -53,11 +74,13 @@ void VeltCore::setProgramAuthor (std::string text)
     if (lineFeed != std::string::npos)
         text.resize (lineFeed);
 
+    const std::lock_guard<std::recursive_mutex> lock (programLock);
     program.author = std::move (text);
 }
 
 void VeltCore::setProgramComment (std::string text)
 {
+    const std::lock_guard<std::recursive_mutex> lock (programLock);
     program.comment = std::move (text);
 }
 

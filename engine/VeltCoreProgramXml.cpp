@@ -94,20 +94,21 @@ namespace
 
 size_t VeltCore::writeProgramXml (std::unique_ptr<char[]>& text) const
 {
+    const auto record = getProgram();
     tinyxml2::XMLDocument document;
     auto* root = document.NewElement ("VELTState");
     document.InsertEndChild (root);
     auto* veltProgram = root->InsertNewChildElement ("CurrentProgram")->InsertNewChildElement ("VELTProgram");
 
-    veltProgram->InsertNewChildElement ("Name")->SetText (program.name.c_str());
-    veltProgram->InsertNewChildElement ("Author")->SetText (program.author.c_str());
-    veltProgram->InsertNewChildElement ("Comment")->SetText (program.comment.c_str());
-    veltProgram->InsertNewChildElement ("PatchMD5")->SetText (program.patchMD5.c_str());
+    veltProgram->InsertNewChildElement ("Name")->SetText (record.name.c_str());
+    veltProgram->InsertNewChildElement ("Author")->SetText (record.author.c_str());
+    veltProgram->InsertNewChildElement ("Comment")->SetText (record.comment.c_str());
+    veltProgram->InsertNewChildElement ("PatchMD5")->SetText (record.patchMD5.c_str());
     auto* parameters = veltProgram->InsertNewChildElement ("Parameters");
 
     for (uint32_t index = 0; index < ParameterTable::numParameters; ++index)
         parameters->InsertNewChildElement (ParameterTable::getInfo (index)->id)
-                  ->SetText (valueToText (index, program.values[index]).c_str());
+                  ->SetText (valueToText (index, record.values[index]).c_str());
 
     tinyxml2::XMLPrinter printer;
     document.Print (&printer);
@@ -119,6 +120,17 @@ size_t VeltCore::writeProgramXml (std::unique_ptr<char[]>& text) const
 }
 
 bool VeltCore::readProgramXml (const char* text)
+{
+    ProgramRecord record;
+
+    if (! parseProgramXml (text, record))
+        return false;
+
+    setProgram (record);
+    return true;
+}
+
+bool VeltCore::parseProgramXml (const char* text, ProgramRecord& result)
 {
     tinyxml2::XMLDocument document (true, tinyxml2::PRESERVE_WHITESPACE);
 
@@ -168,7 +180,6 @@ bool VeltCore::readProgramXml (const char* text)
         }
     }
 
-    program = record;
-    applyAllParameters();
+    result = record;
     return true;
 }

@@ -268,3 +268,28 @@ TEST (Controllers, NoteMessagesReachTheVoice)
     EXPECT_EQ (h.state().heldKeyCount, 0);
 }
 }
+
+TEST (Controllers, MetersReadWhatTheLastBlockLeft)
+{
+    auto h = makeVoice();
+    h.core->handleController (0, 2, 100, 0);
+    h.core->handleController (0, 1, 127, 0);
+    h.core->handleMidiMessage (0xe0, 0, 96, 0);
+    h.core->pushNote (0, 0, 60, 100);
+    h.render (1024);
+
+    EXPECT_EQ (h.core->getBreathMsb(), 100);
+    EXPECT_EQ (h.core->getLastVibratoValue(), 127);
+    EXPECT_EQ (h.core->getPitchBendRaw(), 4096);
+    EXPECT_NE (h.state().vibrato, 0.0f) << "the vibrato filter passes the step";
+    EXPECT_EQ (h.core->getVibratoLevel(), h.state().vibrato);
+
+    for (int eg = 0; eg < 4; ++eg)
+    {
+        EXPECT_FLOAT_EQ (h.state().egOutput[eg], 0.5f) << "sustain 5 of 10";
+        EXPECT_EQ (h.core->getEnvelopeLevel (eg), h.state().egOutput[eg]);
+    }
+
+    EXPECT_EQ (h.core->getEnvelopeLevel (4), 0.0f);
+    EXPECT_EQ (h.core->getEnvelopeLevel (-1), 0.0f);
+}
