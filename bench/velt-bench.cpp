@@ -65,7 +65,7 @@ int runScriptMode (int argc, char** argv)
     velt::bench::Performance performance;
     std::string error;
 
-    if (! options.parse (argc, argv, false, true, error) || ! options.loadPerformance (performance, error))
+    if (! options.parse (argc, argv, velt::bench::ToolOptions::Tool::bench, error) || ! options.loadPerformance (performance, error))
     {
         std::fprintf (stderr, "velt-bench: %s\n"
                               "usage: velt-bench (--demo | --script <file>) [--rate <hz>] [--block <samples>] [--repeat <count>]\n",

@@ -1,9 +1,14 @@
 #include "bench/support/Performance.h"
 
+#include "bench/support/FactoryPrograms.h"
 #include "bench/support/Scenarios.h"
 #include "engine/VeltCore.h"
+#include "programs/ProgramBank.h"
+#include "programs/ProgramTree.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -25,6 +30,26 @@ int32_t parameterIndex (const std::string& name)
             return static_cast<int32_t> (i);
 
     return -1;
+}
+
+bool equalIgnoringCase (const std::string& a, const std::string& b)
+{
+    return a.size() == b.size()
+        && std::equal (a.begin(), a.end(), b.begin(), [] (char x, char y) { return std::tolower ((unsigned char) x) == std::tolower ((unsigned char) y); });
+}
+
+/** A number is a raw value; any other word is read as the parameter's own text (a choice
+    label, On or Off) and must name one of its values. */
+bool readParameterValue (uint32_t index, const std::string& word, float& value)
+{
+    const auto* end = word.data() + word.size();
+    const auto parsed = std::from_chars (word.data(), end, value);
+
+    if (parsed.ec == std::errc() && parsed.ptr == end)
+        return std::isfinite (value);
+
+    value = VeltCore::textToValue (index, word);
+    return equalIgnoringCase (VeltCore::valueToText (index, value), word);
 }
 
 bool parseLine (std::istringstream& words, PerformanceEvent& event, bool& isEnd)
@@ -68,10 +93,17 @@ bool parseLine (std::istringstream& words, PerformanceEvent& event, bool& isEnd)
     if (kind == "param")
     {
         event.kind = PerformanceEvent::parameter;
-        std::string name;
-        words >> name >> event.value;
+        std::string name, value;
+        words >> name >> value;
         event.data1 = parameterIndex (name);
-        return ! words.fail() && event.data1 >= 0 && std::isfinite (event.value);
+        return ! words.fail() && event.data1 >= 0 && readParameterValue (static_cast<uint32_t> (event.data1), value, event.value);
+    }
+
+    if (kind == "program")
+    {
+        event.kind = PerformanceEvent::program;
+        words >> event.data1;
+        return ! words.fail() && inRange (event.data1, 0, ProgramBank::numFactorySlots - 1);
     }
 
     if (kind == "bend")
@@ -136,32 +168,35 @@ bool Performance::parse (const std::string& script, double sampleRate, Performan
 
 std::string Performance::demoScript()
 {
-    // Eight seconds of the wind phrase on the default program, then the same player
-    // on a brighter, wider sound: a second saw a fifth up, resonance, exciter, enhancer.
-    constexpr double rate = 48000.0;
-    std::string script = "# built-in phrase: 14-bit breath, legato and detached notes, vibrato, scoops\n";
-    script += "# bar 1: the default program\n";
-    auto first = makeWindPhrase (rate, 8.0, 20261221u);
-    script += toScript (first, rate);
-    script.erase (script.rfind ("8.000000 end\n"));
+    // The wind phrase (breath swells, legato groups and detached notes, vibrato, scoops) on
+    // four factory programs in turn, each changed to during the rest before its phrase.
+    constexpr double rate = 48000.0, sectionSeconds = 6.0;
+    const std::pair<int, uint32_t> sections[] = { { 0, 20261221u }, { 36, 7u }, { 20, 11u }, { 70, 3u } };
+    Performance demo;
+    std::string script = "# built-in phrase on factory programs:";
 
-    script += "# bar 2: a brighter, wider sound\n"
-              "8.000000 param Osc2Semi 7\n"
-              "8.000000 param Osc3SawLevel 6\n"
-              "8.000000 param Osc3Output1 1\n"
-              "8.000000 param Osc3Semi -12\n"
-              "8.000000 param Filter1Resonance 6\n"
-              "8.000000 param Filter1Breath 9\n"
-              "8.000000 param ExciterMix 4\n"
-              "8.000000 param EnhancerMix 5\n"
-              "8.000000 param MasterLevel 7.5\n";
+    for (const auto& [program, seed] : sections)
+    {
+        const auto offset = demo.lengthSamples;
+        PerformanceEvent change;
+        change.kind = PerformanceEvent::program;
+        change.sample = offset;
+        change.data1 = program;
+        demo.events.push_back (change);
 
-    Performance second = makeWindPhrase (rate, 8.0, 7u);
-    const auto offset = std::llround (8.2 * rate);
-    for (auto& event : second.events)
-        event.sample += offset;
-    second.lengthSamples += offset + std::llround (1.0 * rate);
-    script += toScript (second, rate);
-    return script;
+        auto phrase = makeWindPhrase (rate, sectionSeconds, seed);
+
+        for (auto event : phrase.events)
+        {
+            event.sample += offset;
+            demo.events.push_back (event);
+        }
+
+        demo.lengthSamples = offset + phrase.lengthSamples;
+        script += " " + std::to_string (program) + " " + ProgramTree::getProgramName (factoryProgram (program)).toStdString() + ",";
+    }
+
+    script.back() = '\n';
+    return script + toScript (demo, rate);
 }
 }

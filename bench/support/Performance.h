@@ -15,12 +15,13 @@ struct PerformanceEvent
         noteOff,
         controller,
         pitchBend,
-        parameter
+        parameter,
+        program
     };
 
     int64_t sample = 0;
     Kind kind = noteOn;
-    int32_t data1 = 0; // note, controller number (96 is channel pressure) or parameter index
+    int32_t data1 = 0; // note, controller number (96 is channel pressure), parameter index or program number
     int32_t data2 = 0; // velocity, controller value or bend -8192..8191
     float value = 0.0f; // parameter value, raw (in the parameter's range)
 };
@@ -33,9 +34,12 @@ struct PerformanceEvent
         <time> cc <number 0..95> <value>
         <time> pressure <value>
         <time> bend <-8192..8191>
-        <time> param <index 0..199 or id> <value>   (a program value, clamped to its range)
+        <time> param <index 0..199 or id> <value>   (a raw value, clamped to its range, or
+                                                     the parameter's text: a label, On, Off)
+        <time> program <0..127>                      (a factory program)
         <time> end
     Without an "end" line the performance lasts two seconds past its last event.
+    Parameter and program lines take effect at the start of the block that holds their time.
 */
 struct Performance
 {
@@ -45,7 +49,7 @@ struct Performance
     /** Parses a script at the given rate; false with a message naming the line on error. */
     static bool parse (const std::string& script, double sampleRate, Performance& result, std::string& error);
 
-    /** The built-in phrase: breath swell, a legato line with vibrato and bend, release. */
+    /** The built-in phrase: the wind phrase on a few factory programs, one after another. */
     static std::string demoScript();
 };
 }

@@ -1,5 +1,8 @@
 #include "bench/support/PerformanceRenderer.h"
 
+#include "bench/support/FactoryPrograms.h"
+#include "programs/ProgramXml.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -19,6 +22,11 @@ void PerformanceRenderer::prepareCore (VeltCore& core, double sampleRate)
     core.init();
     core.acquireWaveTables (44100.0);
     core.prepare (sampleRate);
+}
+
+void PerformanceRenderer::selectProgram (const juce::XmlElement& tree)
+{
+    ProgramXml::readIntoCore (core, tree);
 }
 
 void PerformanceRenderer::render (const Performance& performance, std::vector<float>& left, std::vector<float>& right,
@@ -76,6 +84,10 @@ void PerformanceRenderer::queue (const PerformanceEvent& event, uint32_t offset)
             break;
         case PerformanceEvent::parameter:
             core.setParameter (static_cast<uint32_t> (event.data1), 0, event.value);
+            break;
+        case PerformanceEvent::program:
+            if (const auto* tree = factoryProgram (event.data1))
+                selectProgram (*tree);
             break;
     }
 }

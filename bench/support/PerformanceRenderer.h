@@ -3,13 +3,15 @@
 #include "bench/support/Performance.h"
 #include "engine/VeltCore.h"
 
+#include <juce_core/juce_core.h>
+
 #include <functional>
 #include <vector>
 
 namespace velt::bench
 {
-/** Plays a performance into a core block by block, each event stamped with its
-    offset inside the block that holds its sample.
+/** Plays a performance into the bare core block by block, each event stamped with its
+    offset inside the block that holds its sample. Programs set only the core's values.
 */
 class PerformanceRenderer
 {
@@ -19,6 +21,9 @@ public:
     /** Initialises and prepares a core for offline rendering, with the shared wave
         tables built (or loaded from the cache) at 44100 Hz as the application does. */
     static void prepareCore (VeltCore& core, double sampleRate);
+
+    /** Loads a program tree's core values (between blocks). */
+    void selectProgram (const juce::XmlElement& tree);
 
     /** Called with each rendered block, to process it in place. */
     using BlockProcessor = std::function<void (float* left, float* right, int numSamples)>;

@@ -178,6 +178,9 @@ std::string toScript (const Performance& performance, double sampleRate)
                 std::snprintf (line, sizeof (line), "%.6f param %s %g\n", seconds,
                                VeltCore::getParameterInfo (static_cast<uint32_t> (event.data1))->id, static_cast<double> (event.value));
                 break;
+            case PerformanceEvent::program:
+                std::snprintf (line, sizeof (line), "%.6f program %d\n", seconds, event.data1);
+                break;
         }
         script += line;
     }

@@ -1,5 +1,11 @@
 #include "bench/support/ToolOptions.h"
 
+#include "bench/support/FactoryPrograms.h"
+#include "programs/ProgramBank.h"
+#include "programs/ProgramTree.h"
+#include "programs/SafeXml.h"
+
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -21,48 +27,84 @@ bool readNumber (const std::string& text, double low, double high, double& value
     value = parsed;
     return true;
 }
+
+bool readWholeNumber (const std::string& text, double low, double high, int& value)
+{
+    double number = 0.0;
+
+    if (! readNumber (text, low, high, number) || number != static_cast<int> (number))
+        return false;
+
+    value = static_cast<int> (number);
+    return true;
 }
 
-bool ToolOptions::parse (int argc, const char* const* argv, bool allowOutput, bool allowRepeats, std::string& error)
+bool isDigits (const std::string& text)
 {
+    return ! text.empty() && text.find_first_not_of ("0123456789") == std::string::npos;
+}
+}
+
+bool ToolOptions::parse (int argc, const char* const* argv, Tool tool, std::string& error)
+{
+    struct Switch { const char* name; bool* flag; bool renderOnly; };
+    struct Name { const char* name; std::string* value; bool renderOnly; };
+    const Switch switches[] = { { "--demo", &demo, false }, { "--help", &help, true },
+                                { "--core-only", &coreOnly, true }, { "--bank-report", &bankReport, true } };
+    const Name names[] = { { "--script", &scriptPath, false }, { "--output", &outputPath, true }, { "--program", &program, true } };
+    const bool render = tool == Tool::render;
+
     for (int i = 1; i < argc; ++i)
     {
         const std::string option (argv[i]);
         const bool hasValue = i + 1 < argc;
+        const std::string value = hasValue ? argv[i + 1] : "";
+        bool known = false;
         double number = 0.0;
 
-        if (option == "--demo")
-        {
-            demo = true;
-        }
-        else if (option == "--rate" && hasValue && readNumber (argv[i + 1], 8000.0, 384000.0, number))
+        for (const auto& entry : switches)
+            if (option == entry.name && (render || ! entry.renderOnly))
+                known = *entry.flag = true;
+
+        for (const auto& entry : names)
+            if (option == entry.name && (render || ! entry.renderOnly) && hasValue)
+            {
+                *entry.value = value;
+                known = true;
+            }
+
+        if (option == "--rate" && hasValue && readNumber (value, 8000.0, 384000.0, number))
         {
             sampleRate = number;
-            ++i;
+            known = true;
         }
-        else if (option == "--block" && hasValue && readNumber (argv[i + 1], 1.0, 8192.0, number) && number == static_cast<int> (number))
+
+        known = known || (option == "--block" && hasValue && readWholeNumber (value, 1.0, 8192.0, blockSize))
+                      || (! render && option == "--repeat" && hasValue && readWholeNumber (value, 1.0, 10000.0, repeats));
+
+        if (! known)
         {
-            blockSize = static_cast<int> (number);
-            ++i;
-        }
-        else if (option == "--script" && hasValue)
-        {
-            scriptPath = argv[++i];
-        }
-        else if (allowOutput && option == "--output" && hasValue)
-        {
-            outputPath = argv[++i];
-        }
-        else if (allowRepeats && option == "--repeat" && hasValue && readNumber (argv[i + 1], 1.0, 10000.0, number) && number == static_cast<int> (number))
-        {
-            repeats = static_cast<int> (number);
-            ++i;
-        }
-        else
-        {
-            error = "bad option or value: " + option;
+            error = "bad option or value: " + option + (hasValue && value.rfind ("--", 0) != 0 ? " " + value : "");
             return false;
         }
+
+        // Every option but a switch takes the next word as its value.
+        if (std::none_of (std::begin (switches), std::end (switches), [&option] (const Switch& entry) { return option == entry.name; }))
+            ++i;
+    }
+
+    if (help)
+        return true;
+
+    if (bankReport)
+    {
+        if (demo || ! scriptPath.empty() || ! program.empty() || coreOnly)
+        {
+            error = "--bank-report plays its own phrase on every factory program: give no --demo, --script, --program or --core-only";
+            return false;
+        }
+
+        return true;
     }
 
     if (demo == ! scriptPath.empty())
@@ -96,5 +138,29 @@ bool ToolOptions::loadPerformance (Performance& performance, std::string& error)
     }
 
     return true;
+}
+
+std::unique_ptr<juce::XmlElement> ToolOptions::loadProgram (std::string& error) const
+{
+    if (program.empty() || isDigits (program))
+    {
+        const auto number = program.empty() ? 0 : (program.size() > 3 ? -1 : std::stoi (program));
+
+        if (const auto* tree = factoryProgram (number))
+            return std::make_unique<juce::XmlElement> (*tree);
+
+        error = "--program " + program + ": no factory program (0.." + std::to_string (ProgramBank::numFactorySlots - 1) + ")";
+        return nullptr;
+    }
+
+    auto tree = SafeXml::parseFile (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (program.c_str())));
+
+    if (! ProgramTree::isProgramTree (tree.get()))
+    {
+        error = "--program " + program + ": cannot read a program from this file";
+        return nullptr;
+    }
+
+    return tree;
 }
 }

@@ -59,11 +59,47 @@ TEST (Performance, ParameterLinesNameTheParameterByIdOrIndex)
     EXPECT_EQ (performance.events[1].value, 7.0f);
 }
 
+TEST (Performance, AParameterGivenByTextEqualsTheSameGivenByNumber)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "Filter1Type LPF24", "Filter1Type 0" },
+        { "Filter1Type bpf12", "Filter1Type 3" },
+        { "Osc2Sync On", "Osc2Sync 1" },
+        { "Osc2Sync off", "Osc2Sync 0" },
+        { "Osc1Waveform2 SIN", "Osc1Waveform2 4" },
+        { "Osc1Waveform2 asax", "Osc1Waveform2 5" },
+    };
+
+    for (const auto& [text, number] : cases)
+    {
+        Performance byText, byNumber;
+        std::string error;
+        ASSERT_TRUE (Performance::parse (std::string ("0 param ") + text + "\n", 48000.0, byText, error)) << text << ": " << error;
+        ASSERT_TRUE (Performance::parse (std::string ("0 param ") + number + "\n", 48000.0, byNumber, error)) << number << ": " << error;
+        EXPECT_EQ (byText.events[0].data1, byNumber.events[0].data1) << text;
+        EXPECT_EQ (byText.events[0].value, byNumber.events[0].value) << text;
+    }
+}
+
+TEST (Performance, ProgramLinesSelectAFactoryProgram)
+{
+    Performance performance;
+    std::string error;
+    ASSERT_TRUE (Performance::parse ("0 program 0\n1.5 program 127\n", 48000.0, performance, error)) << error;
+    ASSERT_EQ (performance.events.size(), 2u);
+    EXPECT_EQ (performance.events[1].kind, PerformanceEvent::program);
+    EXPECT_EQ (performance.events[1].data1, 127);
+    EXPECT_EQ (performance.events[1].sample, 72000);
+}
+
 TEST (Performance, BadLinesAreRejectedWithTheirNumber)
 {
     for (const char* line : { "0 on 128 1", "0 on 60 0", "0 cc 96 1", "0 bend 8192", "-1 off 60", "x off 60",
                               "0 hum 1", "0 off 60 extra", "nan off 60",
-                              "0 param Nothing 1", "0 param 200 1", "0 param Filter1Frequency" })
+                              "0 param Nothing 1", "0 param 200 1", "0 param Filter1Frequency",
+                              "0 param Filter1Type LPF36", "0 param Osc2Sync maybe", "0 param Filter1Frequency high",
+                              "0 param Filter1Frequency inf", "0 param Filter1Frequency 3.5 4",
+                              "0 program 128", "0 program -1", "0 program five", "0 program", "0 program 1 2" })
     {
         Performance performance;
         std::string error;
@@ -77,12 +113,16 @@ TEST (Performance, TheDemoParsesAndEndsWithEveryNoteReleased)
     Performance performance;
     std::string error;
     ASSERT_TRUE (Performance::parse (Performance::demoScript(), 48000.0, performance, error)) << error;
-    EXPECT_EQ (performance.lengthSamples, 17.2 * 48000);
+    EXPECT_EQ (performance.lengthSamples, 24 * 48000);
 
-    int held = 0;
+    int held = 0, programs = 0;
     for (const auto& event : performance.events)
+    {
         held += event.kind == PerformanceEvent::noteOn ? 1 : (event.kind == PerformanceEvent::noteOff ? -1 : 0);
+        programs += event.kind == PerformanceEvent::program ? 1 : 0;
+    }
     EXPECT_EQ (held, 0);
+    EXPECT_EQ (programs, 4);
 }
 
 TEST (WindPhrase, AKeyIsReleasedBeforeItIsPressedAgain)

@@ -14,6 +14,7 @@ namespace
         Patch& choose (const std::string& id, const char* label) { recipe.core.push_back ({ id, 0, label }); return *this; }
         Patch& fx (int slot, const std::string& id, float v) { recipe.effects.push_back ({ slot, id, v }); return *this; }
         Patch& comment (std::string text)                    { recipe.comment = std::move (text); return *this; }
+        Patch& waive (FactoryRecipe::VoicingRule rule, std::string reason) { recipe.waivers.push_back ({ rule, std::move (reason) }); return *this; }
 
         // Oscillator n (1..4): saw, waveform-2 level and its wave (a position of the waveform list).
         Patch& osc (int n, float saw, float tri, const char* wave = triangle)
