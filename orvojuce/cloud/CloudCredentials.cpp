@@ -1,5 +1,7 @@
 #include "orvojuce/cloud/CloudCredentials.h"
 
+#include "orvojuce/net/ServiceConfiguration.h"
+
 namespace orvojuce
 {
 
@@ -11,6 +13,11 @@ CloudCredentials CloudCredentials::fromProperties (const juce::PropertySet& prop
     credentials.oneDriveClientId = properties.getValue ("oneDriveClientId").trim();
     credentials.oneDriveClientSecret = properties.getValue ("oneDriveClientSecret").trim();
     return credentials;
+}
+
+CloudCredentials CloudCredentials::load()
+{
+    return fromProperties (ServiceConfiguration::load());
 }
 
 }

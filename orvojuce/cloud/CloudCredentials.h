@@ -6,7 +6,7 @@ namespace orvojuce
 {
 
 /** The client registrations of the embedding application with the two services.
-    Read from the configuration, never compiled in; kept in memory only, and never
+    Read from the service configuration, never compiled in; kept in memory only, and never
     written to a file, a log or the screen.
 */
 struct CloudCredentials
@@ -18,6 +18,9 @@ struct CloudCredentials
 
     /** Reads the values under their own names ("googleClientId", ... "oneDriveClientSecret"). */
     static CloudCredentials fromProperties (const juce::PropertySet& properties);
+
+    /** The values of the installation's service configuration (ServiceConfiguration). */
+    static CloudCredentials load();
 };
 
 }

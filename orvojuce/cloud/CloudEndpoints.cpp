@@ -1,6 +1,7 @@
 #include "orvojuce/cloud/CloudEndpoints.h"
 
 #include "orvojuce/net/EndpointGuard.h"
+#include "orvojuce/net/ServiceConfiguration.h"
 
 namespace orvojuce
 {
@@ -32,6 +33,11 @@ CloudEndpoints CloudEndpoints::fromProperties (const juce::PropertySet& properti
     endpoints.microsoftVerificationAddress = properties.getValue ("microsoftVerificationAddress").trim();
     endpoints.googleDriveScope = properties.getValue ("googleDriveScope").trim();
     return endpoints;
+}
+
+CloudEndpoints CloudEndpoints::load()
+{
+    return fromProperties (ServiceConfiguration::load());
 }
 
 const char* CloudEndpoints::settingName (Service service)

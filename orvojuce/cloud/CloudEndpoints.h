@@ -15,7 +15,7 @@ struct CloudAddress
 };
 
 /** Where the two cloud services live. Nothing here is compiled in: every value comes
-    from the configuration (the documented example holds the real services' values),
+    from the service configuration (the documented example holds the real services' values),
     and a missing one fails the operation that needs it before anything is sent.
 
     Bases must be https addresses; plain http is accepted only for the loopback hosts
@@ -43,6 +43,9 @@ struct CloudEndpoints
 
     /** Reads the values under their own names ("googleOAuthBase", ... "googleDriveScope"). */
     static CloudEndpoints fromProperties (const juce::PropertySet& properties);
+
+    /** The values of the installation's service configuration (ServiceConfiguration). */
+    static CloudEndpoints load();
 
     /** The setting that holds the base of a service. */
     static const char* settingName (Service service);

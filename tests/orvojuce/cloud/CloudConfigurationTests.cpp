@@ -1,8 +1,8 @@
 #include "orvojuce/cloud/CloudCredentials.h"
 #include "orvojuce/cloud/CloudEndpoints.h"
 #include "orvojuce/cloud/CloudPath.h"
-
-#include <juce_data_structures/juce_data_structures.h>
+#include "orvojuce/net/ServiceConfiguration.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -66,17 +66,20 @@ TEST (CloudEndpoints, AddressesFromProperties)
     EXPECT_EQ (missing.url, "");
 }
 
-/** The documented example is the one place the real services' values live: it must load,
-    name every setting, pass the guard and carry no credential. */
+/** The documented example is the one place the real services' values live: read as the
+    service configuration, it must name every setting, pass the guard and carry no credential. */
 TEST (CloudEndpoints, ExampleConfigurationIsComplete)
 {
+    const velt::test::TemporaryHome home;
     const juce::File example (juce::String (VELT_SOURCE_DIR) + "/orvojuce/cloud/cloud-services.example.settings");
     ASSERT_TRUE (example.existsAsFile());
+    EXPECT_TRUE (CloudEndpoints::load().googleOAuthBase.isEmpty()) << "no configuration, no address";
 
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile file (example, options);
-    const auto endpoints = CloudEndpoints::fromProperties (file);
+    ::setenv ("VELT3_SERVICES_FILE", example.getFullPathName().toRawUTF8(), 1);
+    const auto endpoints = CloudEndpoints::load();
+    const auto credentials = orvojuce::CloudCredentials::load();
+    const auto file = orvojuce::ServiceConfiguration::load();
+    ::unsetenv ("VELT3_SERVICES_FILE");
 
     for (const auto service : { Service::googleOAuth, Service::googleDrive, Service::microsoftLogin, Service::microsoftGraph,
                                 Service::googleVerification, Service::microsoftVerification })
@@ -88,7 +91,6 @@ TEST (CloudEndpoints, ExampleConfigurationIsComplete)
 
     EXPECT_TRUE (endpoints.googleDriveScope.endsWith ("/auth/drive.file"));
 
-    const auto credentials = orvojuce::CloudCredentials::fromProperties (file);
     EXPECT_TRUE (credentials.googleClientId.isEmpty() && credentials.googleClientSecret.isEmpty()
                  && credentials.oneDriveClientId.isEmpty() && credentials.oneDriveClientSecret.isEmpty());
     for (const auto* key : { "googleClientId", "googleClientSecret", "oneDriveClientId", "oneDriveClientSecret" })
