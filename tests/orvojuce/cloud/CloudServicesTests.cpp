@@ -225,6 +225,22 @@ TEST_F (Substitute, FormsAreReadStrictly)
     }
 }
 
+TEST_F (Substitute, ScriptedAnswersComeFirstAndResetKeepsTheClients)
+{
+    const auto tokens = services.grantTokens (Service::google);
+    ASSERT_TRUE (services.getServer().script (velt::test::ScriptedAnswer::text (503, "busy", "/google-oauth/token").once()));
+
+    EXPECT_EQ (postForm (tokenUrl (Service::google), refreshForm (Service::google, tokens.refreshToken)).status, 503);
+    EXPECT_EQ (postForm (tokenUrl (Service::google), refreshForm (Service::google, tokens.refreshToken)).status, 200);
+
+    ASSERT_TRUE (services.reset());
+    EXPECT_TRUE (services.getServer().getRequests().empty());
+    EXPECT_EQ (jsonOf (postForm (tokenUrl (Service::google), refreshForm (Service::google, tokens.refreshToken)))["error"],
+               "invalid_grant") << "tokens are forgotten";
+    EXPECT_TRUE (jsonOf (postForm (tokenUrl (Service::google), refreshForm (Service::google, services.grantTokens (Service::google).refreshToken)))
+                     .hasProperty ("access_token")) << "the test's clients are known again";
+}
+
 TEST_F (Substitute, DriveSearchGrammar)
 {
     const auto token = services.grantTokens (Service::google).accessToken;
