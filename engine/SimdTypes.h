@@ -10,17 +10,6 @@
 #include <arm_neon.h>
 #endif
 
-/** Marks a voice kernel that is compiled twice on x86-64, for the baseline and for
-    AVX2, with the processor's version picked when the program loads. The 128-bit
-    code is the same, only its encoding is shorter (three-operand instructions,
-    fewer register copies); floating-point contraction stays off, so both give the
-    same bits. Configuring with VELT_VECTOR_CLONES off builds the baseline only. */
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(VELT_NO_VECTOR_CLONES)
-#define VELT_VECTOR_KERNEL [[gnu::target_clones ("avx2", "default")]]
-#else
-#define VELT_VECTOR_KERNEL
-#endif
-
 /** Small fixed-width vector types for the voice: four float lanes (the four
     oscillators), two float lanes (the two ladder filters, the two output paths)
     and four 32-bit integer lanes (phase-wrap masks, noise words).
@@ -34,7 +23,9 @@
     - sum adds the lanes as (0 + 2) + (1 + 3);
     - anyLane is true when some bit of some lane is set;
     - isNonZero is (x != 0), so true for NaN;
-    - shiftUp<n> moves every lane n places up, zeros entering at lane 0.
+    - shiftUp<n> moves every lane n places up, zeros entering at lane 0;
+    - sumsOfLanes (a, b, c, d) is (sum (a), sum (b), sum (c), sum (d));
+    - loadPairs reads two neighbouring floats at each of four places.
     The scalar reference stays available on every platform so that tests can
     compare the vector code against it. Loads and stores need no alignment.
 */
@@ -69,6 +60,10 @@ struct Float2
     static Float2 make (float a, float b) noexcept { return { { a, b } }; }
     static Float2 load (const float* p) noexcept { return { { p[0], p[1] } }; }
     void store (float* p) const noexcept { std::memcpy (p, v, sizeof (v)); }
+
+    /** Lanes with every bit set where the flag is, for &, | and select. */
+    static Float2 makeMask (bool a, bool b) noexcept;
+    static Float2 maskOfNonZero (const int32_t* p) noexcept { return makeMask (p[0] != 0, p[1] != 0); }
 };
 
 namespace detail
@@ -117,6 +112,7 @@ inline Int4 operator+ (Int4 a, Int4 b) noexcept { return detail::lanewise (a, b,
 inline Int4 operator& (Int4 a, Int4 b) noexcept { return detail::lanewise (a, b, [] (int32_t x, int32_t y) { return x & y; }); }
 inline Int4 operator| (Int4 a, Int4 b) noexcept { return detail::lanewise (a, b, [] (int32_t x, int32_t y) { return x | y; }); }
 inline Int4 operator^ (Int4 a, Int4 b) noexcept { return detail::lanewise (a, b, [] (int32_t x, int32_t y) { return x ^ y; }); }
+inline Int4 operator== (Int4 a, Int4 b) noexcept { return detail::lanewise (a, b, [] (int32_t x, int32_t y) { return x == y ? -1 : 0; }); }
 
 inline Float4 operator+ (Float4 a, Float4 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x + y; }); }
 inline Float4 operator- (Float4 a, Float4 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x - y; }); }
@@ -207,11 +203,47 @@ inline Float4 shiftUp (Float4 a) noexcept
 
 inline Float4 fillWithLast (Float4 a) noexcept { return Float4::fill (a.v[3]); }
 
+inline Float4 sumsOfLanes (Float4 a, Float4 b, Float4 c, Float4 d) noexcept { return { { sum (a), sum (b), sum (c), sum (d) } }; }
+
+inline void loadPairs (const float* p0, const float* p1, const float* p2, const float* p3, Float4& first, Float4& second) noexcept
+{
+    first = { { p0[0], p1[0], p2[0], p3[0] } };
+    second = { { p0[1], p1[1], p2[1], p3[1] } };
+}
+
 inline Float2 operator+ (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x + y; }); }
 inline Float2 operator- (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x - y; }); }
 inline Float2 operator* (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x * y; }); }
 inline Float2 min (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, detail::minOf); }
 inline Float2 max (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, detail::maxOf); }
+
+inline Float2 Float2::makeMask (bool a, bool b) noexcept
+{
+    return { { detail::floatOf (a ? -1 : 0), detail::floatOf (b ? -1 : 0) } };
+}
+
+inline Float2 operator& (Float2 a, Float2 b) noexcept
+{
+    return detail::lanewise (a, b, [] (float x, float y) { return detail::floatOf (detail::bitsOf (x) & detail::bitsOf (y)); });
+}
+
+inline Float2 operator| (Float2 a, Float2 b) noexcept
+{
+    return detail::lanewise (a, b, [] (float x, float y) { return detail::floatOf (detail::bitsOf (x) | detail::bitsOf (y)); });
+}
+
+inline Float2 operator< (Float2 a, Float2 b) noexcept { return Float2::makeMask (a.v[0] < b.v[0], a.v[1] < b.v[1]); }
+inline Float2 operator>= (Float2 a, Float2 b) noexcept { return Float2::makeMask (a.v[0] >= b.v[0], a.v[1] >= b.v[1]); }
+inline Float2 abs (Float2 a) noexcept { return { { std::fabs (a.v[0]), std::fabs (a.v[1]) } }; }
+
+inline Float2 select (Float2 mask, Float2 ifSet, Float2 ifClear) noexcept
+{
+    Float2 r {};
+    for (int i = 0; i < 2; ++i)
+        r.v[i] = detail::floatOf ((detail::bitsOf (ifSet.v[i]) & detail::bitsOf (mask.v[i]))
+                                  | (detail::bitsOf (ifClear.v[i]) & ~detail::bitsOf (mask.v[i])));
+    return r;
+}
 }
 
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
@@ -248,12 +280,21 @@ struct Float2
         return { _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))) };
     }
     void store (float* p) const noexcept { _mm_storel_epi64 (reinterpret_cast<__m128i*> (p), _mm_castps_si128 (v)); }
+
+    static Float2 makeMask (bool a, bool b) noexcept { return { _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, b ? -1 : 0, 0, 0)) }; }
+    static Float2 maskOfNonZero (const int32_t* p) noexcept
+    {
+        const __m128i words = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p));
+        const __m128i zeros = _mm_cmpeq_epi32 (words, _mm_setzero_si128());
+        return { _mm_castsi128_ps (_mm_andnot_si128 (zeros, _mm_set1_epi32 (-1))) };
+    }
 };
 
 inline Int4 operator+ (Int4 a, Int4 b) noexcept { return { _mm_add_epi32 (a.v, b.v) }; }
 inline Int4 operator& (Int4 a, Int4 b) noexcept { return { _mm_and_si128 (a.v, b.v) }; }
 inline Int4 operator| (Int4 a, Int4 b) noexcept { return { _mm_or_si128 (a.v, b.v) }; }
 inline Int4 operator^ (Int4 a, Int4 b) noexcept { return { _mm_xor_si128 (a.v, b.v) }; }
+inline Int4 operator== (Int4 a, Int4 b) noexcept { return { _mm_cmpeq_epi32 (a.v, b.v) }; }
 
 inline Float4 operator+ (Float4 a, Float4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
 inline Float4 operator- (Float4 a, Float4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
@@ -333,11 +374,38 @@ inline Float4 shiftUp (Float4 a) noexcept
 
 inline Float4 fillWithLast (Float4 a) noexcept { return { _mm_shuffle_ps (a.v, a.v, 0xff) }; }
 
+inline Float4 sumsOfLanes (Float4 a, Float4 b, Float4 c, Float4 d) noexcept
+{
+    // (a0 + a2, b0 + b2, a1 + a3, b1 + b3) and the same for c and d, then the halves.
+    const __m128 ab = _mm_add_ps (_mm_unpacklo_ps (a.v, b.v), _mm_unpackhi_ps (a.v, b.v));
+    const __m128 cd = _mm_add_ps (_mm_unpacklo_ps (c.v, d.v), _mm_unpackhi_ps (c.v, d.v));
+    return { _mm_add_ps (_mm_movelh_ps (ab, cd), _mm_movehl_ps (cd, ab)) };
+}
+
+inline void loadPairs (const float* p0, const float* p1, const float* p2, const float* p3, Float4& first, Float4& second) noexcept
+{
+    const auto pair = [] (const float* p) { return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))); };
+    const __m128 low = _mm_unpacklo_ps (pair (p0), pair (p1));  // p0[0], p1[0], p0[1], p1[1]
+    const __m128 high = _mm_unpacklo_ps (pair (p2), pair (p3)); // p2[0], p3[0], p2[1], p3[1]
+    first = { _mm_movelh_ps (low, high) };
+    second = { _mm_movehl_ps (high, low) };
+}
+
 inline Float2 operator+ (Float2 a, Float2 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
 inline Float2 operator- (Float2 a, Float2 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
 inline Float2 operator* (Float2 a, Float2 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
 inline Float2 min (Float2 a, Float2 b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
 inline Float2 max (Float2 a, Float2 b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
+inline Float2 operator& (Float2 a, Float2 b) noexcept { return { _mm_and_ps (a.v, b.v) }; }
+inline Float2 operator| (Float2 a, Float2 b) noexcept { return { _mm_or_ps (a.v, b.v) }; }
+inline Float2 operator< (Float2 a, Float2 b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
+inline Float2 operator>= (Float2 a, Float2 b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
+inline Float2 abs (Float2 a) noexcept { return { _mm_and_ps (a.v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))) }; }
+
+inline Float2 select (Float2 mask, Float2 ifSet, Float2 ifClear) noexcept
+{
+    return { _mm_or_ps (_mm_and_ps (mask.v, ifSet.v), _mm_andnot_ps (mask.v, ifClear.v)) };
+}
 }
 namespace native = sse2;
 
@@ -379,12 +447,23 @@ struct Float2
     }
     static Float2 load (const float* p) noexcept { return { vld1_f32 (p) }; }
     void store (float* p) const noexcept { vst1_f32 (p, v); }
+
+    static Float2 makeMask (bool a, bool b) noexcept
+    {
+        const uint32_t lanes[2] = { a ? 0xffffffffu : 0u, b ? 0xffffffffu : 0u };
+        return { vreinterpret_f32_u32 (vld1_u32 (lanes)) };
+    }
+    static Float2 maskOfNonZero (const int32_t* p) noexcept
+    {
+        return { vreinterpret_f32_u32 (vmvn_u32 (vceq_s32 (vld1_s32 (p), vdup_n_s32 (0)))) };
+    }
 };
 
 inline Int4 operator+ (Int4 a, Int4 b) noexcept { return { vaddq_s32 (a.v, b.v) }; }
 inline Int4 operator& (Int4 a, Int4 b) noexcept { return { vandq_s32 (a.v, b.v) }; }
 inline Int4 operator| (Int4 a, Int4 b) noexcept { return { vorrq_s32 (a.v, b.v) }; }
 inline Int4 operator^ (Int4 a, Int4 b) noexcept { return { veorq_s32 (a.v, b.v) }; }
+inline Int4 operator== (Int4 a, Int4 b) noexcept { return { vreinterpretq_s32_u32 (vceqq_s32 (a.v, b.v)) }; }
 
 inline Float4 operator+ (Float4 a, Float4 b) noexcept { return { vaddq_f32 (a.v, b.v) }; }
 inline Float4 operator- (Float4 a, Float4 b) noexcept { return { vsubq_f32 (a.v, b.v) }; }
@@ -433,6 +512,8 @@ inline float sum (Float4 a) noexcept
     return vget_lane_f32 (pairs, 0) + vget_lane_f32 (pairs, 1);
 }
 
+inline Float4 sumsOfLanes (Float4 a, Float4 b, Float4 c, Float4 d) noexcept { return Float4::make (sum (a), sum (b), sum (c), sum (d)); }
+
 inline bool anyLane (Int4 mask) noexcept { return vmaxvq_u32 (vreinterpretq_u32_s32 (mask.v)) != 0; }
 
 inline Int4 isNonZero (Float4 a) noexcept { return { vmvnq_s32 (vreinterpretq_s32_u32 (vceqq_f32 (a.v, vdupq_n_f32 (0.0f)))) }; }
@@ -442,11 +523,37 @@ inline Float4 shiftUp (Float4 a) noexcept { return { vextq_f32 (vdupq_n_f32 (0.0
 
 inline Float4 fillWithLast (Float4 a) noexcept { return { vdupq_laneq_f32 (a.v, 3) }; }
 
+inline void loadPairs (const float* p0, const float* p1, const float* p2, const float* p3, Float4& first, Float4& second) noexcept
+{
+    const float32x4x2_t pairs = vuzpq_f32 (vcombine_f32 (vld1_f32 (p0), vld1_f32 (p1)), vcombine_f32 (vld1_f32 (p2), vld1_f32 (p3)));
+    first = { pairs.val[0] };
+    second = { pairs.val[1] };
+}
+
 inline Float2 operator+ (Float2 a, Float2 b) noexcept { return { vadd_f32 (a.v, b.v) }; }
 inline Float2 operator- (Float2 a, Float2 b) noexcept { return { vsub_f32 (a.v, b.v) }; }
 inline Float2 operator* (Float2 a, Float2 b) noexcept { return { vmul_f32 (a.v, b.v) }; }
 inline Float2 min (Float2 a, Float2 b) noexcept { return { vminnm_f32 (a.v, b.v) }; }
 inline Float2 max (Float2 a, Float2 b) noexcept { return { vmaxnm_f32 (a.v, b.v) }; }
+
+inline Float2 operator& (Float2 a, Float2 b) noexcept
+{
+    return { vreinterpret_f32_u32 (vand_u32 (vreinterpret_u32_f32 (a.v), vreinterpret_u32_f32 (b.v))) };
+}
+
+inline Float2 operator| (Float2 a, Float2 b) noexcept
+{
+    return { vreinterpret_f32_u32 (vorr_u32 (vreinterpret_u32_f32 (a.v), vreinterpret_u32_f32 (b.v))) };
+}
+
+inline Float2 operator< (Float2 a, Float2 b) noexcept { return { vreinterpret_f32_u32 (vclt_f32 (a.v, b.v)) }; }
+inline Float2 operator>= (Float2 a, Float2 b) noexcept { return { vreinterpret_f32_u32 (vcge_f32 (a.v, b.v)) }; }
+inline Float2 abs (Float2 a) noexcept { return { vabs_f32 (a.v) }; }
+
+inline Float2 select (Float2 mask, Float2 ifSet, Float2 ifClear) noexcept
+{
+    return { vbsl_f32 (vreinterpret_u32_f32 (mask.v), ifSet.v, ifClear.v) };
+}
 }
 namespace native = neon;
 

@@ -1,4 +1,5 @@
 #include "engine/VeltCore.h"
+#include "engine/VoiceSteps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -208,36 +209,31 @@ void VeltCore::render (const float* const* inputs, float* const* outputs, int nu
     if (notePending || isKeyHeld() || dsp.egsIdle == 0)
         dsp.activeSamples = dsp.releaseTailSamples + n;
 
-    for (int i = 0; i < n; ++i)
+    const velt::voice::VoiceContext context { pitchIncrements,
+                                              { filterCutoffTable, filterStageTable, filterFeedbackTable },
+                                              { exciterLine.get(), enhancerLine.get() },
+                                              static_cast<float> (sampleRate) };
+    const auto renderVoice = velt::voice::sampleKernel (oversampling);
+
+    // The loader may finish after prepare and reset; the oscillators stay silent until then.
+    dsp.wavePointerTable = hasWaveTables() ? getWaveTables().getPointerTable() : nullptr;
+
+    for (int start = 0; start < n; start += chunkSize)
     {
-        if (i % chunkSize == 0)
+        const auto limit = chunkLimit (start, n);
+        processEvents (limit);
+        applyDataUntil (limit);
+        planChunk();
+
+        const int end = std::min (start + chunkSize, n);
+        for (int i = start; i < end; ++i)
         {
-            const auto limit = chunkLimit (i, n);
-            processEvents (limit);
-            applyDataUntil (limit);
+            stepControlSignals();
+            renderVoice (dsp, context, inputs[0][i], inputs[1][i], { i == start, i == end - 1 });
+            outputs[0][i] = dsp.outputSample[0];
+            outputs[1][i] = dsp.outputSample[1];
+            tickRamps();
         }
-
-        dsp.outputSample[0] = 0.0f;
-        dsp.outputSample[1] = 0.0f;
-
-        stepVibratoFilter();
-        stepGlide();
-        stepPitchSum();
-        stepModulationMatrix();
-        stepEnvelopes();
-        stepLfos();
-
-        stepOscillatorPitches();
-        runOscillators (inputs[0][i], inputs[1][i]);
-        runFilters();
-        decimatePaths();
-        stepFilter3();
-        stepOutputStage();
-
-        outputs[0][i] = dsp.outputSample[0];
-        outputs[1][i] = dsp.outputSample[1];
-
-        tickRamps();
     }
 
     finishRamps();

@@ -34,12 +34,16 @@
       VeltCorePrepare.cpp      prepare and the rate-dependent tables
       VeltCoreProgram.cpp      parameter table accessors, program record, tuning
 
-    Per output sample on the active path the render calls, in this order:
-      stepVibratoFilter, stepGlide, stepPitchSum, stepModulationMatrix (clears the
-      accumulators first), stepEnvelopes, stepLfos, stepOscillatorPitches,
-      runOscillators (OS sub-samples into the buses), runFilters (set-up, then OS
-      sub-samples into the paths), decimatePaths, stepFilter3, stepOutputStage
-      (amplifiers to master level, into outputSample), then tickRamps.
+      VeltCorePlan.cpp         what the voice computes in each 64-sample chunk
+      VeltCoreVoice.cpp        the fused voice kernel, for each instruction set
+
+    At every 64-sample boundary of the active path the render applies the due items
+    and plans the chunk (planChunk). Per output sample it then calls, in this order:
+      stepControlSignals (vibrato filter, glide, pitch sum, modulation matrix,
+      envelopes, LFOs), the voice kernel (pitches, OS oscillator sub-samples into
+      the buses, filter set-up and OS ladder sub-samples into the paths, decimation,
+      Filter 3, the output stage from the amplifiers to the master level, into
+      outputSample), then tickRamps.
     The idle path calls only stepLfos and tickRamps per sample.
 
     Threads: every public method says where it may run. [any thread] methods only queue
@@ -273,6 +277,7 @@ private:
     // --- modulation
     void initModulation() noexcept;
     void resetModulation() noexcept;
+    void stepControlSignals() noexcept;
     void stepVibratoFilter() noexcept;
     void stepGlide() noexcept;
     void stepPitchSum() noexcept;
@@ -352,25 +357,14 @@ private:
     float* modDestinationAccumulator (int position) noexcept;
 
     //==============================================================================
-    // --- oscillators
+    // --- the voice: oscillators, filters, output stage
     void initOscillators() noexcept;
     void resetOscillators() noexcept;
-    void stepOscillatorPitches() noexcept;
-    void runOscillators (float inputLeft, float inputRight) noexcept;
-
-    //==============================================================================
-    // --- filters
     void initFilters() noexcept;
     void resetFilters() noexcept;
-    void runFilters() noexcept;
-    void stepFilter3() noexcept;
-
-    //==============================================================================
-    // --- output stage
     void initOutputStage() noexcept;
     void resetOutputStage() noexcept;
-    void decimatePaths() noexcept;
-    void stepOutputStage() noexcept;
+    void planChunk() noexcept;
 
     //==============================================================================
     // --- preparation and tables

@@ -1,4 +1,5 @@
 #include "engine/VeltCore.h"
+#include "engine/SimdTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,34 @@ void addCompensated (float& sum, float& error, float step) noexcept
     const float next = sum + corrected;
     error = (next - sum) - corrected;
     sum = next;
+}
+
+/** Both LFOs as two lanes: the shapes, the output, then the phase step. */
+void advanceLfos (DspState& d) noexcept
+{
+    using Float2 = velt::simd::VectorLanes::Float2;
+    const auto one = Float2::fill (1.0f);
+    const auto two = Float2::fill (2.0f);
+
+    auto phase = Float2::load (d.lfoPhase);
+    const auto saw = one - phase;
+    const auto square = (two * phase < one) & one;
+    const auto triangle = abs (two * phase - one);
+    saw.store (d.lfoSaw);
+    square.store (d.lfoSquare);
+    triangle.store (d.lfoTriangle);
+    (saw * Float2::load (d.lfoSawWeight) + triangle * Float2::load (d.lfoTriangleWeight)
+     + square * Float2::load (d.lfoSquareWeight))
+        .store (d.lfoOutput);
+
+    // The compensated step of addCompensated, then the wrap (exact below 2).
+    auto error = Float2::load (d.lfoPhaseError);
+    const auto corrected = Float2::load (d.lfoIncrement) - error;
+    const auto next = phase + corrected;
+    error = (next - phase) - corrected;
+    phase = next - ((next >= one) & one);
+    phase.store (d.lfoPhase);
+    error.store (d.lfoPhaseError);
 }
 }
 
@@ -132,7 +161,7 @@ bool VeltCore::areEnvelopesIdle() const noexcept
     return std::all_of (std::begin (dsp.egStage), std::end (dsp.egStage), [] (int32_t stage) { return stage == idleStage; });
 }
 
-void VeltCore::stepVibratoFilter() noexcept
+[[gnu::always_inline]] inline void VeltCore::stepVibratoFilter() noexcept
 {
     auto& d = dsp;
     const float y = d.vibratoHpB0 * d.vibratoInput + d.vibratoHpB1 * d.vibratoPrevInput + d.vibratoHpA1 * d.vibratoHighPassed;
@@ -142,9 +171,14 @@ void VeltCore::stepVibratoFilter() noexcept
     d.vibrato = (1.0f - a) * y + a * d.vibrato;
 }
 
-void VeltCore::stepGlide() noexcept
+[[gnu::always_inline]] inline void VeltCore::stepGlide() noexcept
 {
     auto& d = dsp;
+
+    // No glide under way: the step is 0, which leaves the pitch and its error term as they are.
+    if (d.glideDistance == 0.0f && d.glideDirection == 0.0f && d.glidePitchError == 0.0f)
+        return;
+
     float speed = d.glideSpeed;
 
     if (d.glideMidiEnabled >= 0.5f)
@@ -170,32 +204,55 @@ void VeltCore::stepGlide() noexcept
     }
 }
 
-void VeltCore::stepPitchSum() noexcept
+[[gnu::always_inline]] inline void VeltCore::stepPitchSum() noexcept
 {
     auto& d = dsp;
     d.pitchSum = tuningOffset.load (std::memory_order_relaxed) + d.glidePitch
                + (d.transpose + d.pitchBendRange * d.pitchBend + d.masterTune);
 }
 
-void VeltCore::stepModulationMatrix() noexcept
+[[gnu::always_inline]] inline void VeltCore::stepModulationMatrix() noexcept
 {
+    // Only the chunk's live slots run (planChunk cleared every accumulator): the
+    // others add exactly 0. Every contribution is formed before the first store,
+    // since a store through a destination pointer could otherwise be any of the
+    // slot variables; then the destinations start again from 0 and add up in slot
+    // order, several slots perhaps feeding one destination.
     auto& d = dsp;
-    static_cast<ModulationAccumulators&> (d) = {};
+    const int count = d.plan.numLiveSlots;
+    float* destinations[VoicePlan::numSlots];
+    float contributions[VoicePlan::numSlots];
 
-    for (int s = 0; s < ModulationState::numModSlots; ++s)
+    for (int i = 0; i < count; ++i)
     {
+        const int s = d.plan.liveSlots[i];
         const float v = (*d.modSource1[s] * d.modSource1Scale[s] + d.modSource1Offset[s])
                       * (*d.modSource2[s] * d.modSource2Scale[s] + d.modSource2Offset[s]);
-        *d.modDestination[s] += (v * d.modDestinationScale[s] + d.modDestinationOffset[s]) * d.modDepth[s];
+        contributions[i] = (v * d.modDestinationScale[s] + d.modDestinationOffset[s]) * d.modDepth[s];
+        destinations[i] = d.modDestination[s];
     }
+
+    for (int i = 0; i < count; ++i)
+        *destinations[i] = 0.0f;
+
+    for (int i = 0; i < count; ++i)
+        *destinations[i] += contributions[i];
 }
 
-void VeltCore::stepEnvelopes() noexcept
+[[gnu::always_inline]] inline void VeltCore::stepEnvelopes() noexcept
 {
     auto& d = dsp;
 
     for (int e = 0; e < ModulationState::numEgs; ++e)
     {
+        // A holding stage's curve term is exactly 1 at phase 1 (see planChunk).
+        if (d.plan.egHolds[e])
+        {
+            const float to = *d.plan.egHoldTo[e];
+            d.egOutput[e] = to + (*d.plan.egHoldFrom[e] - to);
+            continue;
+        }
+
         const int stage = d.egStage[e];
         float p = d.egPhase[e];
 
@@ -232,21 +289,17 @@ void VeltCore::stepEnvelopes() noexcept
     }
 }
 
+void VeltCore::stepControlSignals() noexcept
+{
+    stepVibratoFilter();
+    stepGlide();
+    stepPitchSum();
+    stepModulationMatrix();
+    stepEnvelopes();
+    advanceLfos (dsp);
+}
+
 void VeltCore::stepLfos() noexcept
 {
-    auto& d = dsp;
-
-    for (int l = 0; l < ModulationState::numLfos; ++l)
-    {
-        const float p = d.lfoPhase[l];
-        d.lfoSaw[l] = 1.0f - p;
-        d.lfoSquare[l] = 2.0f * p < 1.0f ? 1.0f : 0.0f;
-        d.lfoTriangle[l] = std::abs (2.0f * p - 1.0f);
-        d.lfoOutput[l] = d.lfoSaw[l] * d.lfoSawWeight[l] + d.lfoTriangle[l] * d.lfoTriangleWeight[l]
-                       + d.lfoSquare[l] * d.lfoSquareWeight[l];
-
-        addCompensated (d.lfoPhase[l], d.lfoPhaseError[l], d.lfoIncrement[l]);
-        if (d.lfoPhase[l] >= 1.0f)
-            d.lfoPhase[l] -= 1.0f;   // exact below 2
-    }
+    advanceLfos (dsp);
 }

@@ -4,8 +4,9 @@
 #include "engine/SimdTypes.h"
 
 /** The voice's module steps as functions of the DSP state, so that each can be
-    run and measured on its own. VeltCore's oscillator, filter and output-stage
-    members call them with the core's tables, lines and rates.
+    run and measured on its own. The core runs them fused, one call per output
+    sample (renderVoiceSample); the stand-alone steps below compute everything,
+    as a voice whose plan leaves nothing out.
 
     The lane loops are templates over a lane implementation: the core runs
     velt::simd::VectorLanes; velt::simd::ScalarLanes is the reference the tests
@@ -20,6 +21,9 @@ constexpr float maxPitch = 172.0f;
 
 /** fine[j] = 2^(j / 1536): 128 steps of 1/128 semitone. */
 const float* fineTuneTable() noexcept;
+
+/** What the oscillators read before the wave tables are ready: waveTableSize zeros. */
+const float* silentWaveTable() noexcept;
 
 //==============================================================================
 // Oscillators (VeltCoreOscillators.cpp)
@@ -77,4 +81,47 @@ struct DelayLines
 
 /** Amplifiers, equaliser, exciter, enhancer, DC blocker and master level, into outputSample. */
 void stepOutputStage (DspState& dsp, const DelayLines& lines, float sampleRate) noexcept;
+
+//==============================================================================
+// The fused voice (VeltCoreVoice.cpp)
+
+/** What one output sample of the voice reads besides the DSP state. */
+struct VoiceContext
+{
+    const float* pitchIncrements;
+    FilterTables filterTables;
+    DelayLines lines;
+    float sampleRate;
+};
+
+/** Where an output sample lies in its 64-sample chunk. */
+struct ChunkPosition
+{
+    bool first; // values changed at the boundary before it: derived values are recomputed
+    bool last;  // the oscillators' signals are computed in full for the next chunk
+};
+
+/** One output sample of the voice, as the plan in dsp says, into outputSample:
+    pitches, oscillators, filters, decimation, Filter 3 and the output stage. */
+using SampleKernel = void (*) (DspState& dsp, const VoiceContext& context, float inputLeft, float inputRight,
+                               ChunkPosition position) noexcept;
+
+/** The instruction sets the voice kernels are built for. They give the same bits. */
+enum class InstructionSet
+{
+    baseline,
+    avx2
+};
+
+bool isAvailable (InstructionSet set) noexcept;
+
+/** The kernels every core uses from now on; by default the best this processor runs. */
+void useInstructionSet (InstructionSet set) noexcept;
+
+SampleKernel sampleKernel (int oversampling) noexcept;
+
+/** Whether each chunk's plan leaves out the work that cannot change the output (the
+    default) or has the voice compute everything; both give the same bits. */
+void leaveOutSilentWork (bool leaveOut) noexcept;
+bool leavesOutSilentWork() noexcept;
 }

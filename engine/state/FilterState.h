@@ -50,6 +50,8 @@ struct FilterState
     alignas (8) float filterFeedbackGain[2];     // k × h
     alignas (8) float filterInputGain[2];
     alignas (8) float filterOutputGain[2];
+    alignas (8) float filterSetUpPitch[2];     // the filter pitch and squared resonance they were made from
+    alignas (8) float filterSetUpResonance[2];
 
     // Routing.
     const float* filterTwoInput; // filterOneDelayed or busTwoDelayed

@@ -45,6 +45,7 @@ struct OscillatorState
     alignas (16) uint32_t noiseStateB[4];
     alignas (16) float noiseHoldCounter[4];
     alignas (16) float noiseHeld[4];
+    alignas (16) int32_t noiseHeldWord[4];  // the generator word noiseHeld was made from
 
     // The last sub-sample's signals: modulation sources.
     alignas (16) float oscSawSignal[4];

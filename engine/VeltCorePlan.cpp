@@ -1,0 +1,141 @@
+#include "engine/VeltCore.h"
+#include "engine/VoiceSteps.h"
+
+#include <array>
+#include <cstdint>
+
+// What the voice computes in a 64-sample chunk. Planned at the chunk's start, once
+// the due items are applied and the ramps started: inside the chunk a value of the
+// DSP state moves only through a running ramp or as a live slot's destination, so
+// every other value holds to the chunk's end.
+
+namespace
+{
+/** The floats of the DSP state that can move within the chunk, one bit each. */
+class MovingValues
+{
+public:
+    explicit MovingValues (const DspState& dsp) noexcept : base (reinterpret_cast<uintptr_t> (&dsp)) {}
+
+    void mark (const void* value) noexcept
+    {
+        const auto offset = reinterpret_cast<uintptr_t> (value) - base;
+        if (offset < sizeof (DspState))
+            bits[offset / bitsPerWord / 4] |= uint64_t { 1 } << (offset / 4 % bitsPerWord);
+    }
+
+    bool moves (const void* value) const noexcept
+    {
+        const auto offset = reinterpret_cast<uintptr_t> (value) - base;
+        return offset < sizeof (DspState) && (bits[offset / bitsPerWord / 4] >> (offset / 4 % bitsPerWord) & 1) != 0;
+    }
+
+    /** The value can be other than 0 somewhere in the chunk. */
+    bool live (const float& value) const noexcept { return value != 0.0f || moves (&value); }
+
+    /** clamp (value + modulation, lo, hi) can be other than 0 somewhere in the chunk. */
+    bool live (const float& value, const float& modulation, float lo, float hi) const noexcept
+    {
+        if (moves (&value) || moves (&modulation))
+            return true;
+
+        // Neither moves, and an accumulator that no live slot feeds stays 0.
+        const float sum = value + 0.0f;
+        const float raised = sum > lo ? sum : lo;
+        return (raised < hi ? raised : hi) != 0.0f;
+    }
+
+private:
+    static constexpr size_t bitsPerWord = 64;
+
+    uintptr_t base;
+    std::array<uint64_t, (sizeof (DspState) / 4 + bitsPerWord - 1) / bitsPerWord> bits {};
+};
+
+template <size_t size>
+bool pointsInto (const float* pointer, const float (&values)[size]) noexcept
+{
+    return pointer >= values && pointer < values + size;
+}
+}
+
+void VeltCore::planChunk() noexcept
+{
+    auto& d = dsp;
+    auto& plan = d.plan;
+    MovingValues moving (d);
+
+    for (int position = 0; position < numRunningRamps; ++position)
+        moving.mark (ramps[runningRamps[static_cast<size_t> (position)]].target);
+
+    // Modulation slots: a slot moves nothing while its depth stays 0, when its
+    // destination is the sink that nothing reads, or when its first source is None
+    // (0 × scale + 0 times anything finite).
+    static_cast<ModulationAccumulators&> (d) = {};
+    plan.numLiveSlots = 0;
+    plan.oscSignalsRead = false;
+
+    for (int s = 0; s < ModulationState::numModSlots; ++s)
+    {
+        const bool none = d.modSource1[s] == &d.constantZero && d.modSource1Offset[s] == 0.0f;
+        if (! moving.live (d.modDepth[s]) || d.modDestination[s] == &d.modSink || none)
+            continue;
+
+        plan.liveSlots[plan.numLiveSlots++] = static_cast<int8_t> (s);
+        moving.mark (d.modDestination[s]);
+
+        for (const float* source : { d.modSource1[s], d.modSource2[s] })
+            plan.oscSignalsRead = plan.oscSignalsRead || pointsInto (source, d.oscSawSignal) || pointsInto (source, d.oscTriSignal)
+                               || pointsInto (source, d.oscPwmSignal) || pointsInto (source, d.oscNoiseSignal)
+                               || pointsInto (source, d.oscOutput);
+    }
+
+    // Envelopes: sustain and idle take no step (scale 0), so one at phase 1 stays
+    // there until a note, which comes at a boundary; at phase 1 its curve term
+    // p + c (p^4 - p) is exactly 1.
+    for (int e = 0; e < ModulationState::numEgs; ++e)
+    {
+        const int stage = d.egStage[e];
+        plan.egHolds[e] = d.egStageScale[stage] == 0.0f && d.egPhase[e] == 1.0f;
+        plan.egHoldFrom[e] = d.egStageFrom[stage][e];
+        plan.egHoldTo[e] = d.egStageTo[stage][e];
+    }
+
+    // Oscillators: a lane on neither bus adds exactly 0 to both; on a bus, a term
+    // whose level stays 0 adds exactly 0.
+    plan.sawsHeard = plan.shiftedHeard = plan.wavesHeard = false;
+    plan.triHeard = plan.pulseHeard = plan.noiseHeard = false;
+    plan.noiseHoldsOneStep = true;
+    plan.phaseModulated = false;
+
+    for (int k = 0; k < 4; ++k)
+    {
+        plan.noiseHoldsOneStep = plan.noiseHoldsOneStep && ! moving.live (d.oscNoiseLoFi[k], d.modOscNoiseLoFi[k], 0.0f, 1.0f);
+        plan.phaseModulated = plan.phaseModulated || moving.moves (&d.modOscFm[k]);
+
+        if (! moving.live (d.oscToBus1[k]) && ! moving.live (d.oscToBus2[k]))
+            continue;
+
+        const bool saw = moving.live (d.oscSawLevel[k], d.modOscSawLevel[k], 0.0f, 1.0f);
+        const bool tri = moving.live (d.oscTriLevel[k], d.modOscTriLevel[k], 0.0f, 1.0f);
+        const bool pulse = moving.live (d.oscPwmLevel[k], d.modOscPwmLevel[k], 0.0f, 1.0f);
+        const bool noise = moving.live (d.oscNoiseLevel[k], d.modOscNoiseLevel[k], 0.0f, 1.0f);
+
+        plan.sawsHeard = plan.sawsHeard || saw || pulse;
+        plan.shiftedHeard = plan.shiftedHeard || pulse;
+        plan.pulseHeard = plan.shiftedHeard;
+        plan.triHeard = plan.triHeard || tri;
+        plan.wavesHeard = plan.wavesHeard || (tri && d.oscWaveGain[k] != 0.0f);
+        plan.noiseHeard = plan.noiseHeard || noise;
+    }
+
+    // Filters: the low-passes are stage states; the others are formed when selected.
+    plan.highPassRead = d.filterOutputSelect[0] == &d.filterOutHighPass12[0] || d.filterOutputSelect[1] == &d.filterOutHighPass12[1];
+    plan.bandPassRead = d.filterOutputSelect[0] == &d.filterOutBandPass12[0] || d.filterOutputSelect[1] == &d.filterOutBandPass12[1];
+
+    plan.exciterMixed = moving.live (d.exciterMix, d.modExciterMix, -1.0f, 1.0f);
+    plan.enhancerMixed = moving.live (d.enhancerMix, d.modEnhancerMix, -1.0f, 1.0f);
+
+    if (! velt::voice::leavesOutSilentWork())
+        plan = VoicePlan::everything();
+}
