@@ -10,22 +10,6 @@ namespace orvojuce
 {
 namespace
 {
-    bool writeAll (int fd, const char* data, size_t size)
-    {
-        while (size > 0)
-        {
-            const auto n = ::write (fd, data, size);
-
-            if (n <= 0)
-                return false;
-
-            data += n;
-            size -= (size_t) n;
-        }
-
-        return true;
-    }
-
     void syncFolder (const juce::File& folder)
     {
         const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -36,6 +20,24 @@ namespace
             ::close (fd);
         }
     }
+}
+
+bool PrivateFiles::writeAll (int fd, const void* data, size_t size)
+{
+    auto* bytes = static_cast<const char*> (data);
+
+    while (size > 0)
+    {
+        const auto n = ::write (fd, bytes, size);
+
+        if (n <= 0)
+            return false;
+
+        bytes += n;
+        size -= (size_t) n;
+    }
+
+    return true;
 }
 
 bool PrivateFiles::makeFolder (const juce::File& folder)
@@ -82,7 +84,7 @@ bool PrivateFiles::replace (const juce::File& target, const juce::MemoryBlock& d
     if (ok && onTemporaryCreated)
         onTemporaryCreated (temporary);
 
-    ok = ok && writeAll (fd, static_cast<const char*> (data.getData()), data.getSize()) && ::fsync (fd) == 0;
+    ok = ok && writeAll (fd, data.getData(), data.getSize()) && ::fsync (fd) == 0;
     ok = ::close (fd) == 0 && ok;
     ok = ok && std::rename (temporaryPath, target.getFullPathName().toRawUTF8()) == 0;
 

@@ -23,6 +23,9 @@ struct PrivateFiles
         just before the data goes in. */
     static bool replace (const juce::File& target, const juce::MemoryBlock& data,
                          const std::function<void (const juce::File&)>& onTemporaryCreated = {});
+
+    /** Writes all size bytes to an open file descriptor; false when a write fails. */
+    static bool writeAll (int fd, const void* data, size_t size);
 };
 
 }

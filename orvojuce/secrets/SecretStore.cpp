@@ -1,6 +1,7 @@
 #include "orvojuce/secrets/SecretStore.h"
 
 #include "app/folders/DataFolders.h"
+#include "orvojuce/secrets/PrivateFiles.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -42,22 +43,6 @@ namespace
         while (size > 0)
         {
             const auto n = ::read (fd, data, size);
-
-            if (n <= 0)
-                return false;
-
-            data += n;
-            size -= (size_t) n;
-        }
-
-        return true;
-    }
-
-    bool writeExactly (int fd, const unsigned char* data, size_t size)
-    {
-        while (size > 0)
-        {
-            const auto n = ::write (fd, data, size);
 
             if (n <= 0)
                 return false;
@@ -114,7 +99,7 @@ namespace
         if (fd < 0)
             return false;
 
-        const bool written = writeExactly (fd, key.bytes.data(), key.bytes.size()) && ::fsync (fd) == 0;
+        const bool written = PrivateFiles::writeAll (fd, key.bytes.data(), key.bytes.size()) && ::fsync (fd) == 0;
         ::close (fd);
 
         const bool linked = written
