@@ -3,6 +3,8 @@
 #include "editor/services/EditorServices.h"
 #include "effects/EffectChain.h"
 #include "engine/LoadingThread.h"
+#include "online/UpdateChecker.h"
+#include "processor/FetchPatchDataThread.h"
 #include "processor/ProcessorSettings.h"
 #include "processor/ProgramChangeRelay.h"
 #include "programs/ProgramBank.h"
@@ -38,11 +40,15 @@ VeltAudioProcessor::VeltAudioProcessor()
     midiProgramChangeFilter = wrapperType != wrapperType_Standalone;
 
     programChangeRelay = std::make_unique<ProgramChangeRelay> ([this] (int program) { setCurrentProgram (program); });
+    fetchPatchDataThread = std::make_unique<FetchPatchDataThread> (*this);
     constructed = true;
 }
 
 VeltAudioProcessor::~VeltAudioProcessor()
 {
+    // Both end their requests and wait for their threads before anything they use goes.
+    fetchPatchDataThread.reset();
+    updateChecker.reset();
     saveSettings();
     programChangeRelay.reset();
     masterReference.clear();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/VeltCore.h"
+#include "online/CommunityPatch.h"
 #include "processor/SwitchEncListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,7 @@ class ProgramCompleter;
 class ProcessorSettings;
 class ProgramChangeRelay;
 class EditorServices;
+class UpdateChecker;
 
 /** The plug-in processor: owns the synthesis core, the five effects, the host
     parameters and the program bank, turns MIDI into core events and tells its
@@ -237,6 +240,53 @@ public:
     juce::Component* getEditorMainComponent() const;
 
     //==============================================================================
+    // Community patch exchange and update check (configured by the service configuration).
+
+    class FetchPatchDataThread;
+    using Clock = std::function<juce::int64()>;
+
+    /** [message thread] Starts a list fetch unless the last one that found patches is less
+        than five minutes old (by the community clock). */
+    void refreshPatchListIfStale();
+    /** [fetch thread] The list request; the body text, or empty on any failure. */
+    juce::String fetchPatchList();
+    /** [message thread] Stores the text and rebuilds the filtered list; no notification. */
+    void setPatchSearchText (const juce::String& text);
+    /** [message thread] Sorts the filtered list by "programName", "authorName", "comment" or
+        "uploadDate", then notifies. */
+    void sortPatchList (const juce::String& column, bool forwards);
+    /** [any thread] communityPatchListChanged reaches every listener on the message thread. */
+    void notifyPatchListChanged();
+
+    /** [message thread] The rows of the community lists; patch indices index this array. */
+    const juce::Array<CommunityPatch>& getFilteredPatches() const noexcept { return filteredPatches; }
+    const juce::Array<CommunityPatch>& getAllPatches() const noexcept { return allPatches; }
+    juce::int64 getLastPatchFetchMs() const noexcept { return lastPatchFetchMs.load(); }
+
+    /** [message thread] Fetches a row's program text once; reports through the listeners. */
+    void downloadPatch (int index);
+    /** [message thread] Applies a downloaded row as the current program; false when the index
+        is out of range or the text is not a program. */
+    bool loadCommunityPatch (int index);
+    /** [message thread] Asks the service to delete a row; reports through the listeners. */
+    void deletePatch (int index);
+    static void removePatchByUuid (juce::Array<CommunityPatch>& patches, const juce::String& uuid);
+    /** [upload task thread] Uploads the current program; onDone (true) on success. Failures
+        are shown through postUploadResult before onDone (false). */
+    void uploadPatch (std::function<void (bool)> onDone);
+    /** [any thread] An OK alert over the open editor's root view, on the message thread. */
+    void postUploadResult (const juce::String& title, const juce::String& text);
+
+    /** [message thread] The editor's once-per-processor update check (see UpdateChecker):
+        editor is the prompt's parent, an empty baseUrl means the configured channel's, and
+        productCode is usually UpdateService::loadConfiguration().productCode. */
+    void startUpdateCheck (juce::Component* editor, const juce::String& baseUrl, const juce::String& productCode);
+
+    /** Replaces the clock (milliseconds since 1970) of the list staleness and the update
+        prompt times; call before the first use of either. */
+    void setServiceClock (Clock clock);
+
+    //==============================================================================
     // Processor settings file and language.
 
     /** Read at construction, written at destruction. */
@@ -302,6 +352,17 @@ private:
     std::unique_ptr<ProcessorSettings> settings;
 
     std::unique_ptr<ProgramChangeRelay> programChangeRelay;
+
+    void installFetchedPatches (juce::Array<CommunityPatch> records, bool wasArray);
+
+    Clock serviceClock { [] { return juce::Time::currentTimeMillis(); } };
+    juce::Array<CommunityPatch> allPatches;
+    juce::Array<CommunityPatch> filteredPatches;
+    juce::String patchSearchText;
+    std::atomic<juce::int64> lastPatchFetchMs { 0 };
+    std::unique_ptr<FetchPatchDataThread> fetchPatchDataThread;
+    std::unique_ptr<UpdateChecker> updateChecker;
+
     std::atomic<bool> constructed { false };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VeltAudioProcessor)
