@@ -2,6 +2,7 @@
 
 #include "bench/render/ProcessorRenderer.h"
 #include "bench/support/FactoryPrograms.h"
+#include "bench/support/Scenarios.h"
 #include "bench/support/SignalMeasures.h"
 #include "processor/VeltAudioProcessor.h"
 #include "programs/ProgramTree.h"
@@ -37,33 +38,14 @@ double rampTimeOf (double breath)
     return rampStart + (breath - lowBreath) / (127.0 - lowBreath) * (rampEnd - rampStart);
 }
 
-void addEvent (Performance& performance, double sampleRate, double seconds, PerformanceEvent::Kind kind, int data1, int data2)
-{
-    PerformanceEvent event;
-    event.sample = std::llround (seconds * sampleRate);
-    event.kind = kind;
-    event.data1 = data1;
-    event.data2 = data2;
-    performance.events.push_back (event);
-}
-
-/** 14-bit breath: the LSB (controller 34) first, then the MSB (2); 127 is full breath. */
-void addBreath (Performance& performance, double sampleRate, double seconds, double breath)
-{
-    const auto value = static_cast<int> (std::lround (std::clamp (breath / 127.0, 0.0, 1.0) * 16383.0));
-    addEvent (performance, sampleRate, seconds, PerformanceEvent::controller, 34, value & 127);
-    addEvent (performance, sampleRate, seconds, PerformanceEvent::controller, 2, value >> 7);
-}
-
 /** D4 at breath 90 from start to end, in time order after the events before it. */
 void addHeldNote (Performance& performance, double sampleRate, double start, double end)
 {
-    addBreath (performance, sampleRate, start, heldBreath);
-    addEvent (performance, sampleRate, start, PerformanceEvent::noteOn, heldNote, 100);
-    addEvent (performance, sampleRate, end, PerformanceEvent::noteOff, heldNote, 0);
-    addBreath (performance, sampleRate, end, 0.0);
-    std::stable_sort (performance.events.begin(), performance.events.end(),
-                      [] (const PerformanceEvent& a, const PerformanceEvent& b) { return a.sample < b.sample; });
+    performance.addBreath (sampleRate, start, heldBreath / 127.0);
+    performance.add (sampleRate, start, PerformanceEvent::noteOn, heldNote, 100);
+    performance.add (sampleRate, end, PerformanceEvent::noteOff, heldNote, 0);
+    performance.addBreath (sampleRate, end, 0.0);
+    performance.sortByTime();
 }
 
 std::string formatFigure (double value, const char* format)
@@ -72,29 +54,20 @@ std::string formatFigure (double value, const char* format)
     std::snprintf (text, sizeof (text), format, value);
     return text;
 }
-
-double parameter (VeltAudioProcessor& processor, const char* id)
-{
-    for (uint32_t i = 0; i < VeltCore::getNumParameters(); ++i)
-        if (std::string (VeltCore::getParameterInfo (i)->id) == id)
-            return processor.getCore().getParameterValue (i);
-
-    return 0.0;
-}
 }
 
 Performance makeBankPhrase (double sampleRate)
 {
     Performance phrase;
-    addBreath (phrase, sampleRate, 0.0, lowBreath);
-    addEvent (phrase, sampleRate, 0.0, PerformanceEvent::noteOn, rampNote, 100);
+    phrase.addBreath (sampleRate, 0.0, lowBreath / 127.0);
+    phrase.add (sampleRate, 0.0, PerformanceEvent::noteOn, rampNote, 100);
 
     for (double t = rampStart; t < rampEnd; t += 0.005)
-        addBreath (phrase, sampleRate, t, rampBreath (t));
+        phrase.addBreath (sampleRate, t, rampBreath (t) / 127.0);
 
-    addBreath (phrase, sampleRate, rampEnd, 127.0);
-    addEvent (phrase, sampleRate, fullEnd, PerformanceEvent::noteOff, rampNote, 0);
-    addBreath (phrase, sampleRate, fullEnd, 0.0);
+    phrase.addBreath (sampleRate, rampEnd, 1.0);
+    phrase.add (sampleRate, fullEnd, PerformanceEvent::noteOff, rampNote, 0);
+    phrase.addBreath (sampleRate, fullEnd, 0.0);
 
     addHeldNote (phrase, sampleRate, heldStart, heldEnd);
     phrase.lengthSamples = std::llround (phraseEnd * sampleRate);
@@ -169,8 +142,9 @@ BankRow measureFactoryProgram (ProcessorRenderer& renderer, int slot)
     for (int e = 0; e < processor.getNumEffects(); ++e)
         processor.setFxBypass (e, false);
 
-    const double note = heldNote + parameter (processor, "Transpose") + parameter (processor, "MasterTune") / 100.0;
-    const double expectedHz = processor.getCore().getA4Frequency() * std::exp2 ((note - 69.0) / 12.0);
+    const auto& core = processor.getCore();
+    const double note = heldNote + core.getParameterValue (parameterIndex ("Transpose")) + core.getParameterValue (parameterIndex ("MasterTune")) / 100.0;
+    const double expectedHz = core.getA4Frequency() * std::exp2 ((note - 69.0) / 12.0);
     std::vector<float> mono (left.size());
 
     for (size_t i = 0; i < mono.size(); ++i)

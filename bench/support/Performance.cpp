@@ -117,6 +117,28 @@ bool parseLine (std::istringstream& words, PerformanceEvent& event, bool& isEnd)
 }
 }
 
+void Performance::add (double sampleRate, double seconds, PerformanceEvent::Kind kind, int32_t data1, int32_t data2)
+{
+    PerformanceEvent event;
+    event.sample = std::llround (seconds * sampleRate);
+    event.kind = kind;
+    event.data1 = data1;
+    event.data2 = data2;
+    events.push_back (event);
+}
+
+void Performance::addBreath (double sampleRate, double seconds, double breath)
+{
+    const auto value = static_cast<int32_t> (std::lround (std::clamp (breath, 0.0, 1.0) * 16383.0));
+    add (sampleRate, seconds, PerformanceEvent::controller, 34, value & 127);
+    add (sampleRate, seconds, PerformanceEvent::controller, 2, value >> 7);
+}
+
+void Performance::sortByTime()
+{
+    std::stable_sort (events.begin(), events.end(), [] (const PerformanceEvent& a, const PerformanceEvent& b) { return a.sample < b.sample; });
+}
+
 bool Performance::parse (const std::string& script, double sampleRate, Performance& result, std::string& error)
 {
     result = {};
@@ -159,9 +181,7 @@ bool Performance::parse (const std::string& script, double sampleRate, Performan
         lastSample = std::max (lastSample, event.sample);
     }
 
-    std::stable_sort (result.events.begin(), result.events.end(),
-                      [] (const PerformanceEvent& a, const PerformanceEvent& b) { return a.sample < b.sample; });
-
+    result.sortByTime();
     result.lengthSamples = endSample >= 0 ? endSample : lastSample + std::llround (2.0 * sampleRate);
     return true;
 }

@@ -46,6 +46,15 @@ struct Performance
     std::vector<PerformanceEvent> events;
     int64_t lengthSamples = 0;
 
+    /** Appends an event at a time in seconds. */
+    void add (double sampleRate, double seconds, PerformanceEvent::Kind kind, int32_t data1, int32_t data2);
+
+    /** Appends 14-bit breath (0..1) at a time in seconds: its LSB on controller 34, then the MSB on 2. */
+    void addBreath (double sampleRate, double seconds, double breath);
+
+    /** Puts the events in time order, keeping the order of events at one time. */
+    void sortByTime();
+
     /** Parses a script at the given rate; false with a message naming the line on error. */
     static bool parse (const std::string& script, double sampleRate, Performance& result, std::string& error);
 

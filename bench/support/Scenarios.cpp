@@ -13,8 +13,6 @@ namespace velt::bench
 namespace
 {
 constexpr double tickSeconds = 0.005; // controllers at 200 Hz
-constexpr int breathController = 2;
-constexpr int breathLsbController = 34;
 constexpr int vibratoController = 1;
 
 /** A small deterministic generator (a 32-bit LCG), so phrases match on every platform. */
@@ -63,22 +61,6 @@ double breathAt (const std::vector<BreathGroup>& groups, double t)
     }
     return 0.0;
 }
-
-struct EventList
-{
-    double sampleRate;
-    Performance& performance;
-
-    void add (double seconds, PerformanceEvent::Kind kind, int data1, int data2)
-    {
-        PerformanceEvent event;
-        event.sample = std::llround (seconds * sampleRate);
-        event.kind = kind;
-        event.data1 = data1;
-        event.data2 = data2;
-        performance.events.push_back (event);
-    }
-};
 }
 
 Performance makeWindPhrase (double sampleRate, double seconds, uint32_t seed)
@@ -108,21 +90,21 @@ Performance makeWindPhrase (double sampleRate, double seconds, uint32_t seed)
     }
 
     Performance performance;
-    EventList list { sampleRate, performance };
+    const auto add = [&performance, sampleRate] (double t, PerformanceEvent::Kind kind, int data1, int data2) { performance.add (sampleRate, t, kind, data1, data2); };
 
     for (size_t i = 0; i < notes.size(); ++i)
     {
         const auto& span = notes[i];
-        list.add (span.start, PerformanceEvent::noteOn, span.note, 90 + span.note % 30);
+        add (span.start, PerformanceEvent::noteOn, span.note, 90 + span.note % 30);
         // Legato: the next note of the group starts before this one ends. A repeated key
         // cannot be pressed while it is down: its release comes first, at the same time.
         const bool legato = i + 1 < notes.size() && notes[i + 1].start == span.end;
         const bool overlaps = legato && notes[i + 1].note != span.note;
-        list.add (overlaps ? span.end + 0.01 : span.end, PerformanceEvent::noteOff, span.note, 0);
+        add (overlaps ? span.end + 0.01 : span.end, PerformanceEvent::noteOff, span.note, 0);
 
         if (span.scoop)
             for (double s = 0.0; s <= 0.08; s += tickSeconds)
-                list.add (span.start + s, PerformanceEvent::pitchBend, 0, static_cast<int> (std::lround (-1200.0 * (1.0 - s / 0.08))));
+                add (span.start + s, PerformanceEvent::pitchBend, 0, static_cast<int> (std::lround (-1200.0 * (1.0 - s / 0.08))));
 
         if (span.vibrato)
         {
@@ -130,21 +112,16 @@ Performance makeWindPhrase (double sampleRate, double seconds, uint32_t seed)
             {
                 const double depth = std::min (1.0, (s - 0.12) / 0.15) * 22.0;
                 const int value = static_cast<int> (std::lround (64.0 + depth * std::sin (2.0 * M_PI * 5.5 * s)));
-                list.add (span.start + s, PerformanceEvent::controller, vibratoController, value);
+                add (span.start + s, PerformanceEvent::controller, vibratoController, value);
             }
-            list.add (span.end, PerformanceEvent::controller, vibratoController, 64);
+            add (span.end, PerformanceEvent::controller, vibratoController, 64);
         }
     }
 
     for (double s = 0.0; s < seconds; s += tickSeconds)
-    {
-        const auto value = static_cast<int> (std::lround (breathAt (groups, s) * 16383.0));
-        list.add (s, PerformanceEvent::controller, breathLsbController, value & 127);
-        list.add (s, PerformanceEvent::controller, breathController, value >> 7);
-    }
+        performance.addBreath (sampleRate, s, breathAt (groups, s));
 
-    std::stable_sort (performance.events.begin(), performance.events.end(),
-                      [] (const PerformanceEvent& a, const PerformanceEvent& b) { return a.sample < b.sample; });
+    performance.sortByTime();
     performance.lengthSamples = std::llround (seconds * sampleRate);
     return performance;
 }
