@@ -151,13 +151,13 @@ namespace
             return p;
         };
 
-        out.push_back (clarinet ("Clarinet", 0, 3.2f).recipe);
-        out.push_back (clarinet ("Bass Clarinet", -12, 2.5f).set ("EqLowGain", 3).recipe);
-        out.push_back (clarinet ("Eb Clarinet", 12, 3.8f).recipe);
+        out.push_back (clarinet ("Clarinet", 0, 3.2f).level (5.5f).recipe);
+        out.push_back (clarinet ("Bass Clarinet", -12, 2.5f).set ("EqLowGain", 3).level (4.5f).recipe);
+        out.push_back (clarinet ("Eb Clarinet", 12, 3.8f).level (5.5f).recipe);
         out.push_back (clarinet ("Woody Clarinet", 0, 2.6f).filter2 (3, 4.5f, 2).recipe);
-        out.push_back (clarinet ("Chalumeau", -12, 2.0f).breathNoise (1.5f).recipe);
-        out.push_back (clarinet ("Klezmer Clarinet", 0, 3.6f).mod (3, P::lfo1, P::none, P::masterPitch, 0.2f).lfo (1, 1, 2.5f).recipe);
-        out.push_back (clarinet ("Hollow Reed", 0, 3.0f).osc (1, 0, 10, P::reed1).pulse (1, 5, 5).recipe);
+        out.push_back (clarinet ("Chalumeau", -12, 2.0f).breathNoise (1.5f).level (5).recipe);
+        out.push_back (clarinet ("Klezmer Clarinet", 0, 3.6f).mod (3, P::lfo1, P::none, P::masterPitch, 0.2f).lfo (1, 1, 2.5f).level (5).recipe);
+        out.push_back (clarinet ("Hollow Reed", 0, 3.0f).osc (1, 0, 10, P::reed1).pulse (1, 5, 5).level (6).recipe);
         out.push_back (clarinet ("Clarinet Choir", 0, 3.0f).doubler (0.03f, 4).chorus (0.4f, 4, 4).room (7, 3).recipe);
     }
 
@@ -178,7 +178,7 @@ namespace
         out.push_back (flute ("Alto Flute", -12, 2.5f).set ("EqLowGain", 2).recipe);
         out.push_back (flute ("Piccolo", 12, 1.5f).set ("EqHighGain", 2).recipe);
         out.push_back (flute ("Breathy Flute", 0, 5).recipe);
-        out.push_back (flute ("Pan Pipes", 0, 3.5f).osc (1, 0, 10, P::flute2).osc (2, 0, 0).echo (0.3f, 2, 1.5f).room (7, 4).recipe);
+        out.push_back (flute ("Pan Pipes", 0, 3.5f).osc (1, 0, 10, P::flute2).osc (2, 0, 0).echo (0.3f, 2, 1.5f).room (7, 4).level (9).recipe);
         out.push_back (flute ("Shakuhachi", -12, 6).filter (1, 3.5f, 3, 6).mod (4, P::lfo2, P::breath, P::masterPitch, 0.15f).lfo (2, 1, 2.0f).recipe);
         out.push_back (flute ("Recorder", 12, 1).osc (1, 0, 10, P::triangle).osc (2, 0, 3, P::sine).recipe);
         out.push_back (flute ("Ocarina", 0, 1).osc (1, 0, 10, P::sine).osc (2, 0, 2, P::triangle).filter (1, 3.5f, 0.5f, 3).recipe);
@@ -223,18 +223,18 @@ namespace
         out.push_back (horn ("Flugelhorn", 0, P::trumpet, 2.4f, 6).set ("EqHighGain", -3).room (6, 3).recipe);
         out.push_back (horn ("Trombone", -12, P::trombone, 2.6f, 8).recipe);
         out.push_back (horn ("Bass Trombone", -24, P::trombone, 2.2f, 8).set ("EqLowGain", 3).recipe);
-        out.push_back (horn ("French Horn", -12, P::brass1, 2.0f, 5).set ("EqHighGain", -4).room (7, 4).recipe);
+        out.push_back (horn ("French Horn", -12, P::brass1, 2.0f, 5).set ("EqHighGain", -4).room (7, 4).level (8.5f).recipe);
         out.push_back (horn ("Tuba", -24, P::brass2, 1.8f, 6).set ("EqLowGain", 4).recipe);
         out.push_back (horn ("Harmon Mute", 0, P::trumpet, 3.0f, 5).filter2 (3, 5.5f, 4).level (9).recipe);
-        out.push_back (horn ("Cup Mute", 0, P::trumpet, 2.2f, 4).filter2 (3, 6, 2).level (9).recipe);
-        out.push_back (horn ("Brass Section", 0, P::brass1, 3.0f, 8).osc (3, 4, 6, P::trombone).pitch (3, -12, 4).doubler (0.025f, 4).chorus (0.5f, 4, 3).recipe);
+        out.push_back (horn ("Cup Mute", 0, P::trumpet, 2.6f, 5).filter2 (3, 5.5f, 3).level (10).recipe);
+        out.push_back (horn ("Brass Section", 0, P::brass1, 3.0f, 8).osc (3, 4, 6, P::trombone).pitch (3, -12, 4).doubler (0.025f, 4).chorus (0.5f, 4, 3).level (9.5f).recipe);
         out.push_back (horn ("Fall Trumpet", 0, P::trumpet, 3.2f, 8).glide (3).set ("GlideMode", 1).recipe);
         out.push_back (horn ("Piccolo Trumpet", 12, P::trumpet, 3.8f, 7).set ("ExciterMix", 3).recipe);
         out.push_back (horn ("Cornet", 0, P::brass2, 2.8f, 7).recipe);
         out.push_back (horn ("Euphonium", -12, P::brass2, 2.2f, 6).room (6, 3).recipe);
         out.push_back (horn ("Synth Brass", 0, P::digitalSaw, 2.2f, 9).osc (1, 8, 0).osc (2, 8, 0).pitch (2, 0, 8).filter (0, 2.2f, 2, 9).chorus (0.4f, 5, 4).recipe);
         out.push_back (horn ("Stab Brass", 0, P::brass1, 2.0f, 9).eg (2, 0, 2.5f, 3, 0).mod (3, P::eg2, P::none, P::filter1Cutoff, 2.0f).recipe);
-        out.push_back (horn ("Mellophone", 0, P::brass1, 2.6f, 6).recipe);
+        out.push_back (horn ("Mellophone", 0, P::brass1, 2.6f, 6).level (8.5f).recipe);
     }
 
     // Free reeds: two detuned Harmonica waves under a resonant low-pass with breath noise; the
@@ -254,7 +254,7 @@ namespace
         out.push_back (harp ("Amped Harp", 0, 3.6f).filter2 (1, 8, 4).set ("ExciterMix", 4).doubler (0.06f, 3).recipe);
         out.push_back (harp ("Bass Harmonica", -12, 3.2f).recipe);
         out.push_back (harp ("Accordion", 0, 4.6f).osc (3, 0, 6, P::reed1).pitch (3, 0, -11).set ("Filter1Resonance", 1).chorus (1.5f, 3, 3).recipe);
-        out.push_back (harp ("Melodica", 0, 4.2f).osc (1, 0, 10, P::reed1).pulse (2, 4, 4).recipe);
+        out.push_back (harp ("Melodica", 0, 4.2f).osc (1, 0, 10, P::reed1).pulse (2, 4, 4).pitch (2, 0, 5).recipe);
     }
 
     // Bowed strings: string waves with saws, a soft low-pass, breath-scaled vibrato and a room;
@@ -296,14 +296,14 @@ namespace
         };
 
         out.push_back (lead ("Wind Lead").osc (1, 10, 0).osc (2, 10, 0).pitch (2, 0, 7).recipe);
-        out.push_back (lead ("Square Lead").pulse (1, 10, 5).pulse (2, 6, 5).pitch (2, -12, 3).recipe);
+        out.push_back (lead ("Square Lead").pulse (1, 10, 5).pulse (2, 6, 5).pitch (2, -12, 3).level (5.5f).recipe);
         out.push_back (lead ("Sync Lead").osc (1, 0, 0).osc (2, 10, 0).set ("Osc2Sync", 1).pitch (2, 7, 0).mod (3, P::breath, P::none, P::osc2Pitch, 1.0f).recipe);
         out.push_back (lead ("Resonant Lead").osc (1, 10, 0).filter (0, 2.0f, 7, 9, 5).recipe);
         out.push_back (lead ("PWM Lead").pulse (1, 10, 3).mod (3, P::lfo1, P::none, P::masterPwm, 1.5f).lfo (1, 1, 1.2f).chorus (0.3f, 4, 3).recipe);
         out.push_back (lead ("Soft Sine Lead").osc (1, 0, 10, P::sine).osc (2, 0, 4, P::triangle).pitch (2, 12, 0).filter (1, 5, 0, 3).echo (0.375f, 3, 2).recipe);
         out.push_back (lead ("Fat Lead").osc (1, 10, 0).osc (2, 10, 0).pitch (2, 0, -9).osc (3, 10, 0).pitch (3, -12, 4).chorus (0.5f, 5, 4).recipe);
         out.push_back (lead ("Screamer").osc (1, 10, 0).pulse (2, 8, 2).filter (0, 3.0f, 6, 10, 5).set ("ExciterMix", 6).doubler (0.08f, 3).level (5).recipe);
-        out.push_back (lead ("Vox Lead").osc (1, 0, 10, P::voxA).osc (2, 0, 8, P::voxO).pitch (2, 0, 8).filter (3, 3.5f, 2, 5).chorus (0.4f, 4, 3).level (9).recipe);
+        out.push_back (lead ("Vox Lead").osc (1, 0, 10, P::voxA).osc (2, 0, 8, P::voxO).pitch (2, 0, 8).filter (1, 3.5f, 2, 5).chorus (0.4f, 4, 3).level (8).recipe);
         out.push_back (lead ("Formant Lead").osc (1, 2, 10, P::formant).filter (1, 3.0f, 3, 7).mod (3, P::breath, P::none, P::filter2Cutoff, 1.0f).level (9).recipe);
         out.push_back (lead ("Digital Lead").osc (1, 0, 10, P::digital).osc (2, 4, 0).pitch (2, 12, 0).set ("ExciterMix", 3).level (6).recipe);
         out.push_back (lead ("Echo Lead").osc (1, 10, 0).osc (2, 0, 6, P::triangle).pitch (2, 12, 0).echo (0.5f, 4, 3).room (7, 3).recipe);
@@ -334,14 +334,14 @@ namespace
 
         out.push_back (bass ("Breath Bass").osc (1, 10, 0).osc (2, 0, 8, P::sine).pitch (2, -12, 0).recipe);
         out.push_back (bass ("Sub Bass").osc (1, 0, 10, P::sine).osc (2, 0, 4, P::triangle).pitch (2, 12, 0).filter (1, 3.0f, 0, 3).recipe);
-        out.push_back (bass ("Acid Bass").osc (1, 10, 0).filter (0, 1.5f, 7, 9, 3).eg (2, 0, 3, 0, 0).mod (3, P::eg2, P::none, P::filter1Cutoff, 2.5f).recipe);
+        out.push_back (bass ("Acid Bass").osc (1, 10, 0).filter (0, 1.5f, 7, 9, 3).eg (2, 0, 3, 0, 0).mod (3, P::eg2, P::none, P::filter1Cutoff, 2.5f).level (8.5f).recipe);
         out.push_back (bass ("Square Bass").pulse (1, 10, 5).osc (2, 0, 6, P::sine).pitch (2, -12, 0).recipe);
-        out.push_back (bass ("Tuba Bass").osc (1, 3, 10, P::brass2).filter (0, 1.8f, 1, 6, 3).recipe);
+        out.push_back (bass ("Tuba Bass").osc (1, 3, 10, P::brass2).filter (0, 2.1f, 1, 6, 3).level (9.5f).recipe);
         out.push_back (bass ("Fretless Bass").osc (1, 0, 10, P::triangle).osc (2, 3, 0).glide (2).filter (1, 2.4f, 2, 5, 3).chorus (0.3f, 3, 2).recipe);
-        out.push_back (bass ("Reed Bass").osc (1, 0, 10, P::reed2).filter (1, 2.4f, 3, 6, 3).recipe);
+        out.push_back (bass ("Reed Bass").osc (1, 0, 10, P::reed2).filter (1, 2.4f, 3, 6, 3).level (8.5f).recipe);
         out.push_back (bass ("Growl Bass").osc (1, 10, 0).osc (2, 10, 0).pitch (2, 0, 10).mod (3, P::lfo2, P::breath, P::filter1Cutoff, 1.5f).lfo (2, 2, 3.0f).recipe);
         out.push_back (bass ("Pluck Bass").osc (1, 10, 0).eg (2, 0, 2.5f, 0, 0).mod (3, P::eg2, P::none, P::filter1Cutoff, 3.0f).filter (0, 1.2f, 3, 5, 3).recipe);
-        out.push_back (bass ("Wah Bass").osc (1, 10, 0).filter (0, 1.5f, 6, 10, 3).recipe);
+        out.push_back (bass ("Wah Bass").osc (1, 10, 0).filter (0, 1.5f, 6, 10, 3).level (8.5f).recipe);
         out.push_back (bass ("Octave Bass").osc (1, 10, 0).osc (2, 10, 0).pitch (2, 12, 0).pulse (3, 6, 5).pitch (3, -12, 0).recipe);
         out.push_back (bass ("Synth Bass").osc (1, 10, 0).pulse (2, 8, 3).pitch (2, 0, -6).filter (0, 1.8f, 3, 8, 3).recipe);
     }
@@ -367,23 +367,26 @@ namespace
         out.push_back (pad ("Formant Pad").osc (1, 0, 10, P::formantHigh).osc (2, 0, 10, P::formantWide).pitch (2, 0, 10).recipe);
         out.push_back (pad ("Fifths Pad").osc (1, 10, 0).osc (2, 8, 0).pitch (2, 7, 0).osc (3, 6, 0).pitch (3, 12, 4).recipe);
         out.push_back (pad ("Shimmer Pad").osc (1, 0, 10, P::triangle).osc (2, 0, 8, P::triangle).pitch (2, 24, 0).set ("Filter3Enabled", 1).set ("Filter3Stage", 12).set ("Filter3Mix", 5)
-                          .mod (4, P::lfo2, P::none, P::filter3Frequency, 3.0f).lfo (2, 1, 0.6f).recipe);
-        out.push_back (pad ("Breath Wash").breathNoise (6, 0).osc (1, 0, 6, P::sine).filter (1, 3, 3, 6).recipe);
+                          .mod (4, P::lfo2, P::none, P::filter3Frequency, 3.0f).lfo (2, 1, 0.6f)
+                          .waive (FactoryRecipe::VoicingRule::pitch, "LFO 2 sweeps Filter 3's all-pass stages, which bends the held "
+                                                                     "note's pitch by over 10 cents for as long as the sweep moves one way")
+                          .recipe);
+        out.push_back (pad ("Breath Wash").breathNoise (6, 0).osc (1, 0, 6, P::sine).filter (1, 3, 3, 6).level (10).recipe);
     }
 
     // Colours: ethnic, toy and effect sounds, and the plain "Init Program" (its comment is empty).
     void colours (std::vector<FactoryRecipe>& out)
     {
         out.push_back (P ("Steel Drum Wind").osc (1, 0, 10, P::bell).osc (2, 0, 6, P::sine).pitch (2, 12, 0).filter (1, 5, 1, 4).room (6, 3).recipe);
-        out.push_back (P ("Didgeridoo").osc (1, 10, 0).set ("Transpose", -24).filter (3, 2.0f, 6, 4, 0).mod (3, P::lfo1, P::breath, P::filter1Cutoff, 1.0f).lfo (1, 1, 1.5f).recipe);
+        out.push_back (P ("Didgeridoo").osc (1, 10, 0).set ("Transpose", -24).filter (1, 2.3f, 3.5f, 3, 0).mod (3, P::lfo1, P::breath, P::filter1Cutoff, 1.0f).lfo (1, 1, 1.5f).recipe);
         out.push_back (P ("Theremin").osc (1, 0, 10, P::sine).glide (4).mod (3, P::lfo1, P::none, P::masterPitch, 0.15f).lfo (1, 1, 2.4f).room (7, 4).level (6).recipe);
-        out.push_back (P ("Kazoo").pulse (1, 10, 4).filter (1, 4.0f, 5, 5).recipe);
-        out.push_back (P ("Blown Bottle").osc (1, 0, 10, P::sine).breathNoise (4, 0).filter (3, 3.5f, 6, 5).room (5, 3).recipe);
+        out.push_back (P ("Kazoo").pulse (1, 10, 4).filter (1, 3.4f, 5, 6.5f).recipe);
+        out.push_back (P ("Blown Bottle").osc (1, 0, 10, P::sine).breathNoise (4, 0).filter (3, 3.0f, 4, 1, 5).room (5, 3).level (6).recipe);
         out.push_back (P ("Space Wind").breathNoise (5, 3).osc (1, 0, 5, P::triangle).filter (1, 3, 5, 8).phaser (0.2f, 7, 6).echo (0.6f, 5, 3).room (9, 6).recipe);
         out.push_back (P ("Calliope").osc (1, 0, 10, P::organ1).pulse (2, 6, 3).pitch (2, 12, 0).filter (1, 6, 0, 2)
                            .mod (3, P::lfo1, P::none, P::masterPitch, 0.2f).lfo (1, 1, 3.0f).recipe);
         out.push_back (P ("Bowed Glass").osc (1, 0, 10, P::bell).osc (2, 0, 8, P::strings2).pitch (2, 0, 6).filter (1, 3.0f, 2, 8)
-                           .set ("BreathSmoothTime", 25).room (9, 6, 4).recipe);
+                           .set ("BreathSmoothTime", 25).room (9, 6, 4).level (6).recipe);
         out.push_back (P ("Init Program").osc (1, 10, 0).comment ("").recipe);
     }
 }
