@@ -3,6 +3,7 @@
 #include "editor/services/EditorServices.h"
 #include "effects/EffectChain.h"
 #include "engine/LoadingThread.h"
+#include "engine/VeltCore.h"
 #include "online/UpdateChecker.h"
 #include "processor/FetchPatchDataThread.h"
 #include "processor/ProcessorSettings.h"
@@ -72,7 +73,8 @@ void VeltAudioProcessor::changeProgramName (int index, const juce::String& newNa
         core->setProgramName (newName.toStdString());
         nameChanged = newName != rememberedProgramName;
         modified = nameChanged || parametersModified;
-        callListeners ([this] (Listener& l) { l.programModifiedChanged (modified); });
+        const bool isModified = modified;
+        callListeners ([isModified] (Listener& l) { l.programModifiedChanged (isModified); });
     }
 
     callListeners ([index] (Listener& l) { l.programNameChanged (index); });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/VeltCore.h"
 #include "online/CommunityPatch.h"
 #include "processor/SwitchEncListener.h"
 
@@ -12,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class VeltCore;
+struct ProgramRecord;
 class EffectChain;
 class LoadingThread;
 class OrvofxCore;
@@ -25,25 +26,33 @@ class UpdateChecker;
 /** The plug-in processor: owns the synthesis core, the five effects, the host
     parameters and the program bank, turns MIDI into core events and tells its
     listeners what changed.
+
+    Threads: every method says where it runs. Unmarked ones are [message thread]: program
+    operations, the bank, the settings and the user-interface values. Host parameter changes
+    may arrive on any thread; they reach the engine through its rings, keep their flags in
+    atomics and notify the listeners on that thread.
 */
 class VeltAudioProcessor : public juce::AudioProcessor,
                            public juce::AudioProcessorParameter::Listener,
                            public SwitchEncListener
 {
 public:
-    /** Notifications to the user interface; every operation has an empty default. */
+    /** Notifications to the user interface; every operation has an empty default.
+        Each arrives on the thread that caused it: the message thread, except as marked. */
     class Listener
     {
     public:
         virtual ~Listener() = default;
 
-        /** Audio thread, only when the listener lock was free: the finished block. */
+        /** [audio thread] The finished block, only when the listener lock was free. */
         virtual void audioBlockProcessed (const juce::AudioBuffer<float>& buffer) {}
         virtual void currentProgramChanged (int index) {}
         virtual void programListChanged() {}
         virtual void programNameChanged (int index) {}
         virtual void programLoaded() {}
         virtual void knobModeChanged (int mode) {}
+        /** [any thread] From host parameter changes on the thread that made them: only set
+            flags and trigger asynchronous updates here. */
         virtual void programModifiedChanged (bool modified) {}
         virtual void functionKeyPressed (int key) {}
         virtual void fxBypassChanged (int effectIndex, bool bypassed) {}
@@ -64,9 +73,11 @@ public:
     //==============================================================================
     const juce::String getName() const override { return "VELT3"; }
 
+    /** [message thread, audio stopped] */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
 
+    /** [audio thread] Under the callback lock, which the wrapper holds around it. */
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
@@ -90,39 +101,58 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
+    /** [any thread] Forwards the parameter's value to the core or its effect, updates its
+        changed flag and the modified state, and tells the listeners on the caller's thread. */
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
     void handleSwitchEncMessage (const char* message) override;
 
     //==============================================================================
+    /** Registers or removes a listener under the listener lock. */
     void addProcessorListener (Listener* listener);
     void removeProcessorListener (Listener* listener);
 
-    /** Calls notify (listener) on every registered listener, in registration order,
-        on the caller's thread. Listeners are only added and removed on the message
-        thread, so message-thread callers need no lock. */
+    /** [any thread] Calls notify (listener) on every registered listener, in registration
+        order, on the caller's thread. Listeners are added and removed on the message thread
+        only, so the message thread walks them without a lock; any other thread walks them
+        under the listener lock, which the audio thread only tries (skipping the call when it
+        is busy), so that no listener is called after its removal returned. */
     template <typename Notify>
     void callListeners (Notify&& notify)
     {
-        for (int i = 0; i < listeners.size(); ++i)
-            if (auto* listener = listeners.getUnchecked (i))
-                notify (*listener);
+        if (juce::MessageManager::existsAndIsCurrentThread())
+        {
+            walkListeners (notify);
+        }
+        else if (isAudioThread())
+        {
+            const juce::ScopedTryLock lock (listenerLock);
+
+            if (lock.isLocked())
+                walkListeners (notify);
+        }
+        else
+        {
+            const juce::ScopedLock lock (listenerLock);
+            walkListeners (notify);
+        }
     }
 
     /** The lock the audio tap only tries; held by additions and removals. */
     const juce::CriticalSection& getListenerLock() const noexcept { return listenerLock; }
 
     //==============================================================================
+    /** [any thread] The engine; its own methods say their threads. */
     VeltCore& getCore() noexcept { return *core; }
     OrvofxCore& getEffect (int index) noexcept;
     int getNumEffects() const noexcept { return numEffects; }
 
-    /** True until the shared wave tables are ready; the audio block is silent meanwhile. */
+    /** [any thread] True until the shared wave tables are ready; the audio block is silent meanwhile. */
     bool isLoadingWaveTables() const;
     const LoadingThread* getLoadingThread() const noexcept { return loadingThread.get(); }
 
-    /** Set as the last step of construction; createEditor builds nothing before. */
+    /** [any thread] Set as the last step of construction; createEditor builds nothing before. */
     bool isConstructed() const noexcept { return constructed.load(); }
 
     //==============================================================================
@@ -130,18 +160,32 @@ public:
     int getEffectParameterIndex (const juce::String& effectName) const;
     void snapshotParameters();
     void bypassEffect (const juce::String& effectName);
+    /** [any thread] */
     void setHostParameterValue (int hostIndex, float plainValue);
+    /** [any thread] */
     float getHostParameterValue (int hostIndex) const;
 
+    /** [any thread] The modified state, as the last change left it. */
     bool isParameterChanged (int hostIndex) const;
-    bool isModified() const noexcept { return modified; }
-    bool isNameChanged() const noexcept { return nameChanged; }
-    bool areParametersModified() const noexcept { return parametersModified; }
+    bool isModified() const noexcept { return modified.load(); }
+    bool isNameChanged() const noexcept { return nameChanged.load(); }
+    bool areParametersModified() const noexcept { return parametersModified.load(); }
 
     //==============================================================================
     // Current program, audition and bank.
     std::unique_ptr<juce::XmlElement> createCurrentProgramXml() const;
+
+    /** Loads the tree's program into the core (the core's part prepared first, the callback
+        lock held only to hand it over) and its effect programs into the effects. */
     void applyProgramXml (const juce::XmlElement& tree, bool notify);
+
+    /** [any thread] The core's part of a program state tree, read and mapped into record
+        without touching the engine; false (printing why) when the core's reader rejects it. */
+    static bool prepareCoreProgram (const juce::XmlElement& tree, ProgramRecord& record);
+
+    /** [any thread but the audio thread] Hands a prepared core program to the core, holding
+        the callback lock only for the hand-over, so the render waits for no parsing. */
+    void handOverCoreProgram (const ProgramRecord& record);
     void applyFxProgramXml (const juce::XmlElement& entry);
     void syncHostParameters();
     static juce::String getChildElementText (const juce::XmlElement* parent, const juce::String& tag);
@@ -207,10 +251,12 @@ public:
         }
     };
 
+    /** Applies what setStateInformation restored to the listeners and the open editor. */
     void deliverRestoredState (const RestoredState& restored);
 
     //==============================================================================
-    // User-interface values kept by the processor and saved in the host state.
+    // User-interface values kept by the processor and saved in the host state. The setters
+    // that reach the open editor run on the message thread, as its services do.
     void setKnobMode (int mode);
     int getKnobMode() const noexcept { return knobMode; }
     void setMobileEditor (bool on);
@@ -226,10 +272,11 @@ public:
     bool getFxBypass (int effectIndex) const;
     void setBackgroundAudio (bool on) { backgroundAudio = on; }
     bool getBackgroundAudio() const noexcept { return backgroundAudio; }
+    /** [any thread] */
     void setMidiProgramChangeFilter (bool on) { midiProgramChangeFilter.store (on); }
     bool getMidiProgramChangeFilter() const noexcept { return midiProgramChangeFilter.load(); }
 
-    /** Exchanged by the editor so that one update check starts per processor. */
+    /** [any thread] Exchanged by the editor so that one update check starts per processor. */
     std::atomic<bool> updateCheckStarted { false };
 
     /** [message thread] The open editor's services, read under the callback lock; nullptr
@@ -313,6 +360,15 @@ private:
     void handleBlockMidi (const juce::MidiMessageMetadata& event, uint32_t time);
     void tapAudio (const juce::AudioBuffer<float>& buffer);
     void recomputeModified();
+    bool isAudioThread() const noexcept;
+
+    template <typename Notify>
+    void walkListeners (Notify& notify)
+    {
+        for (int i = 0; i < listeners.size(); ++i)
+            if (auto* listener = listeners.getUnchecked (i))
+                notify (*listener);
+    }
     juce::RangedAudioParameter* getHostParameter (int hostIndex) const;
 
     // Members in the order the lifecycle builds them; destruction runs in reverse,
@@ -328,12 +384,13 @@ private:
     std::unique_ptr<ProgramBank> bank;
     std::array<std::unique_ptr<juce::XmlElement>, numEffects> defaultFxPrograms;
     int currentProgramIndex = 0;
-    bool modified = false;
-    bool nameChanged = false;
-    bool parametersModified = false;
+    // Written by host parameter changes on any thread, so every flag is an atomic.
+    std::atomic<bool> modified { false };
+    std::atomic<bool> nameChanged { false };
+    std::atomic<bool> parametersModified { false };
     int numHostParameters = 0;
-    std::vector<float> parameterSnapshot;
-    std::vector<bool> parameterChanged;
+    std::unique_ptr<std::atomic<float>[]> parameterSnapshot;
+    std::unique_ptr<std::atomic<bool>[]> parameterChanged;
     juce::String rememberedProgramName;
     std::vector<float> scratchBuffer;
     std::unique_ptr<juce::XmlElement> previewStash;
@@ -364,6 +421,7 @@ private:
     std::unique_ptr<UpdateChecker> updateChecker;
 
     std::atomic<bool> constructed { false };
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VeltAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltAudioProcessor)

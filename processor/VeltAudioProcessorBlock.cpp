@@ -2,6 +2,7 @@
 
 #include "effects/EffectChain.h"
 #include "engine/LoadingThread.h"
+#include "engine/VeltCore.h"
 #include "processor/OutputLimiter.h"
 #include "processor/ProgramChangeRelay.h"
 
@@ -18,9 +19,16 @@ bool VeltAudioProcessor::isLoadingWaveTables() const
     return loadingThread->isThreadRunning();
 }
 
+bool VeltAudioProcessor::isAudioThread() const noexcept
+{
+    return audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+}
+
 void VeltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    // Remembered so that notifications from this thread never wait for the listener lock.
+    audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
 
     const auto ins = getTotalNumInputChannels();
     const auto outs = getTotalNumOutputChannels();

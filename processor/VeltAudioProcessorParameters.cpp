@@ -1,6 +1,7 @@
 #include "processor/VeltAudioProcessor.h"
 
 #include "effects/EffectChain.h"
+#include "engine/VeltCore.h"
 #include "processor/HostParameterFactory.h"
 
 void VeltAudioProcessor::createParameters()
@@ -40,8 +41,8 @@ void VeltAudioProcessor::createParameters()
     }
 
     numHostParameters = getParameters().size();
-    parameterSnapshot.assign ((size_t) numHostParameters, 0.0f);
-    parameterChanged.assign ((size_t) numHostParameters, false);
+    parameterSnapshot = std::make_unique<std::atomic<float>[]> ((size_t) numHostParameters);
+    parameterChanged = std::make_unique<std::atomic<bool>[]> ((size_t) numHostParameters);
 }
 
 juce::RangedAudioParameter* VeltAudioProcessor::getHostParameter (int hostIndex) const
@@ -100,18 +101,24 @@ void VeltAudioProcessor::parameterValueChanged (int parameterIndex, float)
     }
 
     recomputeModified();
-    callListeners ([this] (Listener& l) { l.programModifiedChanged (modified); });
+    const bool isModified = modified;
+    callListeners ([isModified] (Listener& l) { l.programModifiedChanged (isModified); });
 }
 
 void VeltAudioProcessor::recomputeModified()
 {
-    parametersModified = std::find (parameterChanged.begin(), parameterChanged.end(), true) != parameterChanged.end();
-    modified = nameChanged || parametersModified;
+    bool anyChanged = false;
+
+    for (int i = 0; i < numHostParameters && ! anyChanged; ++i)
+        anyChanged = parameterChanged[(size_t) i].load();
+
+    parametersModified = anyChanged;
+    modified = nameChanged || anyChanged;
 }
 
 bool VeltAudioProcessor::isParameterChanged (int hostIndex) const
 {
-    return juce::isPositiveAndBelow (hostIndex, numHostParameters) && parameterChanged[(size_t) hostIndex];
+    return juce::isPositiveAndBelow (hostIndex, numHostParameters) && parameterChanged[(size_t) hostIndex].load();
 }
 
 void VeltAudioProcessor::snapshotParameters()
@@ -128,7 +135,7 @@ void VeltAudioProcessor::snapshotParameters()
     {
         auto& effect = effects->getEffect (e);
 
-        for (uint32_t k = 0; k < effect.getNumParameters() && index < parameterSnapshot.size(); ++k, ++index)
+        for (uint32_t k = 0; k < effect.getNumParameters() && index < (size_t) numHostParameters; ++k, ++index)
         {
             parameterSnapshot[index] = effect.getParameter (k);
             parameterChanged[index] = false;

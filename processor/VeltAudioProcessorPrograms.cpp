@@ -2,6 +2,7 @@
 
 #include "app/folders/DataFolders.h"
 #include "effects/EffectChain.h"
+#include "engine/VeltCore.h"
 #include "programs/FactoryResources.h"
 #include "programs/PatchHash.h"
 #include "programs/ProgramBank.h"
@@ -85,13 +86,25 @@ std::unique_ptr<juce::XmlElement> VeltAudioProcessor::createCurrentProgramXml() 
     return ProgramXml::createCurrentProgramXml (*core, *effects);
 }
 
+bool VeltAudioProcessor::prepareCoreProgram (const juce::XmlElement& tree, ProgramRecord& record)
+{
+    return ProgramXml::prepareCoreProgram (tree, record);
+}
+
+void VeltAudioProcessor::handOverCoreProgram (const ProgramRecord& record)
+{
+    // Installing drains the core's data ring, which the render reads: the render waits
+    // for the hand-over only, never for the text being written or parsed.
+    const juce::ScopedLock lock (getCallbackLock());
+    core->setProgram (record);
+}
+
 void VeltAudioProcessor::applyProgramXml (const juce::XmlElement& tree, bool notify)
 {
-    {
-        // The reader drains the core's data ring, which the render reads.
-        const juce::ScopedLock lock (getCallbackLock());
-        ProgramXml::readIntoCore (*core, tree);
-    }
+    ProgramRecord record;
+
+    if (prepareCoreProgram (tree, record))
+        handOverCoreProgram (record);
 
     if (auto* current = ProgramTree::getCurrentProgram (&tree))
     {
@@ -188,7 +201,7 @@ void VeltAudioProcessor::setCurrentProgram (int index)
 
     callListeners ([index] (Listener& l) { l.currentProgramChanged (index); });
     callListeners ([] (Listener& l) { l.programLoaded(); });
-    callListeners ([this] (Listener& l) { l.programModifiedChanged (modified); });
+    callListeners ([] (Listener& l) { l.programModifiedChanged (false); });
 }
 
 void VeltAudioProcessor::beginPreview()
@@ -229,14 +242,14 @@ bool VeltAudioProcessor::updateModifiedState()
 {
     size_t index = 0;
 
-    for (int i = 0; i < numCoreParameters && index < parameterSnapshot.size(); ++i, ++index)
+    for (int i = 0; i < numCoreParameters && index < (size_t) numHostParameters; ++i, ++index)
         parameterChanged[index] = core->getParameterValue ((uint32_t) i) != parameterSnapshot[index];
 
     for (int e = 0; e < numEffects; ++e)
     {
         const auto& effect = effects->getEffect (e);
 
-        for (uint32_t k = 0; k < effect.getNumParameters() && index < parameterSnapshot.size(); ++k, ++index)
+        for (uint32_t k = 0; k < effect.getNumParameters() && index < (size_t) numHostParameters; ++k, ++index)
             parameterChanged[index] = effect.getParameter (k) != parameterSnapshot[index];
     }
 
@@ -261,9 +274,10 @@ void VeltAudioProcessor::setCurrentProgramName (const juce::String& name)
     core->setProgramName (name.toStdString());
     nameChanged = name != rememberedProgramName;
     modified = nameChanged || parametersModified;
+    const bool isModified = modified;
 
     callListeners ([] (Listener& l) { l.programLoaded(); });
-    callListeners ([this] (Listener& l) { l.programModifiedChanged (modified); });
+    callListeners ([isModified] (Listener& l) { l.programModifiedChanged (isModified); });
 }
 
 bool VeltAudioProcessor::isCurrentProgramUnchanged() const

@@ -2,6 +2,7 @@
 
 #include "editor/services/EditorServices.h"
 #include "effects/EffectChain.h"
+#include "engine/VeltCore.h"
 #include "processor/RestoredStateMessage.h"
 #include "programs/ProgramTree.h"
 #include "programs/SafeXml.h"

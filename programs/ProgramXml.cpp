@@ -34,9 +34,9 @@ std::unique_ptr<juce::XmlElement> ProgramXml::createFxProgramXml (const EffectCh
     return fxProgram;
 }
 
-bool ProgramXml::readIntoCore (VeltCore& core, const juce::XmlElement& tree)
+bool ProgramXml::prepareCoreProgram (const juce::XmlElement& tree, ProgramRecord& record)
 {
-    return core.readProgramXml (tree.toString().toRawUTF8());
+    return VeltCore::parseProgramXml (tree.toString().toRawUTF8(), record);
 }
 
 int ProgramXml::findEffectParameter (const OrvofxCore& effect, const juce::String& tag)

@@ -6,6 +6,7 @@
 
 class VeltCore;
 class OrvofxCore;
+struct ProgramRecord;
 class EffectChain;
 
 /** The JUCE side of the program state tree: the core's program text wrapped in a tree with
@@ -20,9 +21,9 @@ struct ProgramXml
     /** The FXProgram element with one entry Fx0..Fx4 per effect in chain order. */
     static std::unique_ptr<juce::XmlElement> createFxProgramXml (const EffectChain& effects);
 
-    /** Hands the tree to the core's reader (in JUCE's default text form); returns its result.
-        The caller holds the processor's callback lock, as the reader drains the core's data ring. */
-    static bool readIntoCore (VeltCore& core, const juce::XmlElement& tree);
+    /** The core's part of the tree, read by the core's reader (from JUCE's default text form)
+        into record without touching any core; returns the reader's result. */
+    static bool prepareCoreProgram (const juce::XmlElement& tree, ProgramRecord& record);
 
     /** Applies one effect entry (Fx0..Fx4 or a default effect program) to every effect whose
         name equals its FxName; entries without FxName or Parameters do nothing. */

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,14 +75,15 @@ bool parseOptions (int argc, char** argv, Options& options, std::string& error)
     }
 
     if (options.scenarios.empty())
-        options.scenarios = { "idle", "phrase", "heavy", "changing", "fx-only", "phrase+fx" };
+        options.scenarios = { "idle", "phrase", "heavy", "changing", "program-change", "fx-only", "phrase+fx" };
     if (options.rates.empty())
         options.rates = { 44100.0, 48000.0, 96000.0, 192000.0 };
     if (options.blocks.empty())
         options.blocks = { 32, 128, 512 };
 
     for (const auto& name : options.scenarios)
-        if (name != "idle" && name != "phrase" && name != "heavy" && name != "changing" && name != "fx-only" && name != "phrase+fx")
+        if (name != "idle" && name != "phrase" && name != "heavy" && name != "changing" && name != "program-change"
+            && name != "fx-only" && name != "phrase+fx")
             error = "unknown scenario: " + name;
     for (const double rate : options.rates)
         if (! (rate >= 8000.0 && rate <= 384000.0))
@@ -158,10 +160,90 @@ private:
     std::thread thread;
 };
 
+/** The message thread applying a program every 100 ms of audio while the render runs, the way
+    the processor does: the program's text parsed apart from the engine, then handed to the core
+    under the lock that the render holds for each block (the processor's callback lock). The
+    program is the one playing, so the output stays that of the phrase. */
+class ProgramChanger
+{
+public:
+    ProgramChanger (VeltCore& coreToChange, std::mutex& renderLockToUse, double rate)
+        : core (coreToChange), renderLock (renderLockToUse), interval (static_cast<int64_t> (std::llround (0.1 * rate)))
+    {
+        core.writeProgramXml (text);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~ProgramChanger() { stop(); }
+
+    void stop()
+    {
+        quit.store (true, std::memory_order_release);
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+    /** Render thread, after each block, outside the lock: the stream has reached sample end.
+        A hand-over that waits for the lock gets it now, as it would in the gap between two
+        audio callbacks; the next block then waits for as long as the hand-over holds it. */
+    void reached (int64_t end)
+    {
+        position.store (end, std::memory_order_release);
+
+        while (waiting.load (std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+
+    /** Wall times of each parse (outside the lock) and each hand-over (inside it); read after
+        stop has joined the thread. */
+    std::vector<double> parseMicroseconds, handOverMicroseconds;
+
+private:
+    void run()
+    {
+        for (int64_t next = interval; ! quit.load (std::memory_order_acquire);)
+        {
+            if (position.load (std::memory_order_acquire) < next)
+            {
+                std::this_thread::yield();
+                continue;
+            }
+
+            const auto parseStart = std::chrono::steady_clock::now();
+            ProgramRecord record;
+            const bool parsed = VeltCore::parseProgramXml (text.get(), record);
+            const auto parseEnd = std::chrono::steady_clock::now();
+
+            if (parsed)
+            {
+                waiting.store (true, std::memory_order_release);
+                const std::lock_guard<std::mutex> lock (renderLock);
+                waiting.store (false, std::memory_order_release);
+                const auto handOverStart = std::chrono::steady_clock::now();
+                core.setProgram (record);
+                handOverMicroseconds.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - handOverStart).count());
+            }
+
+            parseMicroseconds.push_back (std::chrono::duration<double, std::micro> (parseEnd - parseStart).count());
+            next += interval;
+        }
+    }
+
+    VeltCore& core;
+    std::mutex& renderLock;
+    const int64_t interval;
+    std::unique_ptr<char[]> text;
+    std::atomic<int64_t> position { 0 };
+    std::atomic<bool> waiting { false }, quit { false };
+    std::thread thread;
+};
+
 struct CaseResult
 {
     double cpuSeconds = 0.0;
     std::vector<double> blockMicroseconds;
+    std::vector<double> parseMicroseconds, handOverMicroseconds;
     uint64_t hash = 0;
     bool finite = true;
     double peak = 0.0;
@@ -211,6 +293,11 @@ CaseResult runCase (const std::string& scenario, double rate, int block, double 
     if (scenario == "changing")
         changer = std::make_unique<ChangingThread> (*core, rate);
 
+    std::mutex renderLock;
+    std::unique_ptr<ProgramChanger> programs;
+    if (scenario == "program-change")
+        programs = std::make_unique<ProgramChanger> (*core, renderLock, rate);
+
     // fx-only times the effect chain (every effect on) alone on the stored core output of the
     // phrase; phrase+fx times the core and the chain together, block by block.
     const bool effectsOnly = scenario == "fx-only";
@@ -237,13 +324,28 @@ CaseResult runCase (const std::string& scenario, double rate, int block, double 
 
         const auto wallStart = std::chrono::steady_clock::now();
         if (! effectsOnly)
+        {
+            std::unique_lock<std::mutex> lock (renderLock, std::defer_lock);
+            if (programs != nullptr)
+                lock.lock();
             renderer.renderBlock (static_cast<int64_t> (first), count, left.data() + first, right.data() + first);
+        }
         if (chain != nullptr)
             chain->process (left.data() + first, right.data() + first, count);
         const auto wallEnd = std::chrono::steady_clock::now();
         result.blockMicroseconds.push_back (std::chrono::duration<double, std::micro> (wallEnd - wallStart).count());
+
+        if (programs != nullptr)
+            programs->reached (static_cast<int64_t> (first) + count);
     }
     result.cpuSeconds = threadCpuSeconds() - cpuStart;
+
+    if (programs != nullptr)
+    {
+        programs->stop();
+        result.parseMicroseconds = std::move (programs->parseMicroseconds);
+        result.handOverMicroseconds = std::move (programs->handOverMicroseconds);
+    }
 
     result.hash = hashOutput (left, right);
     for (size_t i = 0; i < length; ++i)
@@ -421,6 +523,12 @@ int runStandingBenchmark (int argc, char** argv)
                              percentile (first.blockMicroseconds, 0.99), percentile (first.blockMicroseconds, 1.0),
                              block * 1.0e6 / rate, static_cast<unsigned long long> (first.hash), first.finite ? "yes" : "NO",
                              options.runs > 1 ? (stable ? " (runs agree)" : " (RUNS DIFFER)") : "");
+                if (! first.handOverMicroseconds.empty())
+                    std::printf ("  %zu programs applied: parsed outside the render lock in %.1f us (p99) / %.1f us (max), "
+                                 "handed over under it in %.1f us (p99) / %.1f us (max)\n",
+                                 first.parseMicroseconds.size(), percentile (first.parseMicroseconds, 0.99),
+                                 percentile (first.parseMicroseconds, 1.0), percentile (first.handOverMicroseconds, 0.99),
+                                 percentile (first.handOverMicroseconds, 1.0));
                 std::fflush (stdout);
                 allFinite = allFinite && first.finite;
                 allStable = allStable && stable;

@@ -1,4 +1,5 @@
 #include "effects/OrvofxCore.h"
+#include "engine/VeltCore.h"
 #include "processor/OutputLimiter.h"
 #include "tests/support/gui/ProcessorHarness.h"
 #include "tests/support/AllocationCounter.h"

@@ -1,4 +1,5 @@
 #include "effects/OrvofxCore.h"
+#include "engine/VeltCore.h"
 #include "processor/HostParameterFactory.h"
 #include "tests/support/gui/ProcessorHarness.h"
 

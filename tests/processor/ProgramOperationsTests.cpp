@@ -1,4 +1,5 @@
 #include "effects/OrvofxCore.h"
+#include "engine/VeltCore.h"
 #include "programs/PatchHash.h"
 #include "programs/ProgramTree.h"
 #include "tests/support/gui/ProcessorHarness.h"
