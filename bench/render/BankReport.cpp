@@ -4,6 +4,7 @@
 #include "bench/support/FactoryPrograms.h"
 #include "bench/support/Scenarios.h"
 #include "bench/support/SignalMeasures.h"
+#include "engine/VeltCore.h"
 #include "processor/VeltAudioProcessor.h"
 #include "programs/ProgramTree.h"
 

@@ -26,7 +26,10 @@ void PerformanceRenderer::prepareCore (VeltCore& core, double sampleRate)
 
 void PerformanceRenderer::selectProgram (const juce::XmlElement& tree)
 {
-    ProgramXml::readIntoCore (core, tree);
+    ProgramRecord record;
+
+    if (ProgramXml::prepareCoreProgram (tree, record))
+        core.setProgram (record);
 }
 
 void PerformanceRenderer::render (const Performance& performance, std::vector<float>& left, std::vector<float>& right,
