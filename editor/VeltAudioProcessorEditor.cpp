@@ -3,6 +3,7 @@
 #include "editor/IphoneMainComponent.h"
 #include "editor/MacCardComponent.h"
 #include "editor/SettingsStandIns.h"
+#include "online/UpdateService.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "processor/VeltAudioProcessor.h"
 
@@ -34,6 +35,10 @@ VeltAudioProcessorEditor::VeltAudioProcessorEditor (VeltAudioProcessor& processo
     setResizable (true, wrapper != juce::AudioProcessor::wrapperType_Standalone
                             && wrapper != juce::AudioProcessor::wrapperType_AudioUnitv3);
     setAspectRatioOf (*currentRoot);
+
+    // Once per processor, whichever of its editors comes first.
+    if (! veltProcessor.updateCheckStarted.exchange (true))
+        veltProcessor.startUpdateCheck (this, {}, UpdateService::loadConfiguration().productCode);
 
     startTimer (timerIntervalMs);
 }

@@ -4,6 +4,7 @@
 #include "editor/VeltAudioProcessorEditor.h"
 #include "editor/services/VeltLookAndFeel.h"
 #include "tests/support/gui/ProcessorHarness.h"
+#include "tests/support/net/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -153,5 +154,58 @@ TEST (EditorShell, FullScreenSwitchesTheKioskComponentInsideAnApplication)
         EXPECT_FALSE (editor.isFullScreen());
         EXPECT_EQ (desktop.getKioskModeComponent(), nullptr);
     }
+}
+
+/** A processor whose editor starts the update check, with the service configuration in its
+    home pointing the update check at the server. */
+struct CheckingProcessor : ProcessorHarness
+{
+    explicit CheckingProcessor (const velt::test::LoopbackServer& server)
+        : ProcessorHarness (withUpdateCheck())
+    {
+        const auto configuration = getHome().getChildFile (".VELT3/VELT3Services.settings");
+        configuration.create();
+        configuration.replaceWithText ("<PROPERTIES><VALUE name=\"releaseChannel\" val=\"stable\"/>"
+                                       "<VALUE name=\"updateApiBase\" val=\"" + server.getBaseUrl() + "\"/></PROPERTIES>");
+    }
+
+    static Options withUpdateCheck()
+    {
+        auto options = withoutAudio();
+        options.updateCheck = true;
+        return options;
+    }
+};
+
+TEST (EditorShell, OneUpdateCheckPerProcessor)
+{
+    // Each processor asks its own server, which answers that nothing newer is out.
+    velt::test::LoopbackServer first, second;
+    const auto noNewerVersion = "{\"latest\": {\"windows\": {\"version\": \"0.0.1\"}}}";
+
+    for (auto* server : { &first, &second })
+    {
+        ASSERT_TRUE (server->isRunning());
+        server->script (velt::test::ScriptedAnswer::text (200, noNewerVersion));
+    }
+
+    CheckingProcessor processor (first);
+    processor.openEditor();
+    ASSERT_TRUE (velt::test::pumpUntil ([&] { return first.getRequests().size() == 1; }, 15000));
+    EXPECT_TRUE (first.getRequests()[0].target.endsWith ("/release"));
+    processor.closeEditor();
+    processor.openEditor();
+
+    // While the second processor's editor checks, the first one's second editor has every
+    // chance to ask again.
+    {
+        CheckingProcessor other (second);
+        other.openEditor();
+        ASSERT_TRUE (velt::test::pumpUntil ([&] { return second.getRequests().size() == 1; }, 15000));
+        other.closeEditor();
+    }
+
+    EXPECT_EQ (first.getRequests().size(), 1u);
+    EXPECT_EQ (second.getRequests().size(), 1u);
 }
 }

@@ -63,7 +63,9 @@ VeltAudioProcessorEditor& ProcessorHarness::openEditor (bool onDesktop)
 {
     if (editor == nullptr)
     {
-        processor->updateCheckStarted = true;
+        if (! options.updateCheck)
+            processor->updateCheckStarted = true;
+
         editor.reset (processor->createEditorIfNeeded());
         jassert (dynamic_cast<VeltAudioProcessorEditor*> (editor.get()) != nullptr);
 

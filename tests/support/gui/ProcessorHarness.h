@@ -43,6 +43,9 @@ public:
         double sampleRate = 44100.0;
         /** The plug-in wrapper the processor is built for when it is not stand-alone. */
         juce::AudioProcessor::WrapperType pluginWrapper = juce::AudioProcessor::wrapperType_Undefined;
+        /** Lets the first editor start the update check; the test points the service
+            configuration in the home at a loopback server first. */
+        bool updateCheck = false;
     };
 
     ProcessorHarness();
@@ -60,7 +63,7 @@ public:
     bool waitForTables();
 
     /** Opens the editor through createEditorIfNeeded, as a wrapper does, with the update check
-        marked as started so that no test reaches the network. onDesktop puts it into a window
+        marked as started (unless Options::updateCheck) so that no test reaches the network. onDesktop puts it into a window
         of its own (for focus and mouse input); otherwise it is rendered without one. */
     VeltAudioProcessorEditor& openEditor (bool onDesktop = false);
 
