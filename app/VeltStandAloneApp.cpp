@@ -1,5 +1,6 @@
 #include "app/VeltStandAloneApp.h"
 
+#include "app/ApplicationSettingsCheck.h"
 #include "processor/VeltAudioProcessor.h"
 
 namespace juce
@@ -18,7 +19,12 @@ VeltStandAloneApp::VeltStandAloneApp()
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = PropertiesFile::storeAsXML;
     applicationSettings.setStorageParameters (options);
-    applicationSettings.getUserSettings();
+
+    // The framework's holder and window read the file unchecked: it is checked first.
+    const auto admission = ApplicationSettingsCheck::admit (options.getDefaultFile());
+
+    if (auto* settings = applicationSettings.getUserSettings())
+        ApplicationSettingsCheck::apply (admission, *settings);
 
     // One instance per user. A later launch hands its command line to the running one
     // (which may still be starting up) and ends.

@@ -1,5 +1,7 @@
 #include "engine/VeltCore.h"
 
+#include "files/CheckedXml.h"
+
 #include <tinyxml2.h>
 
 #include <cstring>
@@ -132,9 +134,18 @@ bool VeltCore::readProgramXml (const char* text)
 
 bool VeltCore::parseProgramXml (const char* text, ProgramRecord& result)
 {
+    const auto size = text != nullptr ? std::strlen (text) : 0;
+    const auto refusal = CheckedXml::check (text, size, XmlKind::programText);
+
+    if (refusal.isNotEmpty())
+    {
+        std::cout << "Failed to parse XML: " << refusal << std::endl;
+        return false;
+    }
+
     tinyxml2::XMLDocument document (true, tinyxml2::PRESERVE_WHITESPACE);
 
-    if (document.Parse (text != nullptr ? text : "") != tinyxml2::XML_SUCCESS)
+    if (document.Parse (text, size) != tinyxml2::XML_SUCCESS)
     {
         std::cout << "Failed to parse XML: " << document.ErrorStr() << std::endl;
         return false;

@@ -1,6 +1,7 @@
 #include "processor/ProcessorSettings.h"
 
 #include "app/folders/DataFolders.h"
+#include "files/SettingsFileCheck.h"
 #include "processor/SystemLanguage.h"
 #include "processor/TranslationTables.h"
 
@@ -29,9 +30,21 @@ ProcessorSettings::ProcessorSettings()
 }
 
 ProcessorSettings::ProcessorSettings (const juce::File& settingsFile, const juce::File& keyFile)
-    : secrets (keyFile),
-      properties (std::make_unique<juce::PropertiesFile> (settingsFile, makeOptions()))
+    : secrets (keyFile)
 {
+    // The folder is shared with the key file: made private before the first save creates it.
+    secrets.makeKeyFolderPrivate();
+
+    const auto admission = SettingsFileCheck::admit (settingsFile, XmlKind::processorSettings);
+    properties = std::make_unique<juce::PropertiesFile> (settingsFile, makeOptions());
+
+    for (const auto& key : admission.unsafeKeys)
+        properties->removeValue (key);
+
+    // The copy kept aside holds what this reading drops; the clean file replaces it at the next save.
+    if (admission.copiedAside)
+        properties->setNeedsToBeSaved (true);
+
     load();
 }
 

@@ -1,6 +1,7 @@
 #include "processor/VeltAudioProcessor.h"
 
 #include "app/folders/DataFolders.h"
+#include "files/CheckedXml.h"
 #include "effects/EffectChain.h"
 #include "engine/VeltCore.h"
 #include "programs/FactoryResources.h"
@@ -9,7 +10,6 @@
 #include "programs/ProgramCompleter.h"
 #include "programs/ProgramTree.h"
 #include "programs/ProgramXml.h"
-#include "programs/SafeXml.h"
 #include "programs/UserPresets.h"
 
 //==============================================================================
@@ -68,13 +68,13 @@ void VeltAudioProcessor::openProgramFileChooser()
 
 bool VeltAudioProcessor::loadProgramFile (const juce::String& path)
 {
-    const auto tree = SafeXml::parseFile (juce::File (path));
+    const auto parsed = CheckedXml::parseFile (juce::File (path), XmlKind::programFile);
 
     // Well-formed XML that is no program would apply nothing yet report success.
-    if (! ProgramTree::isProgramTree (tree.get()))
+    if (! ProgramTree::isProgramTree (parsed.root.get()))
         return false;
 
-    applyProgramXml (*tree, true);
+    applyProgramXml (*parsed.root, true);
     return true;
 }
 

@@ -3,9 +3,12 @@
 #include "editor/services/EditorServices.h"
 #include "effects/EffectChain.h"
 #include "engine/VeltCore.h"
+#include "files/CheckedXml.h"
+#include "files/StoredNumber.h"
 #include "processor/RestoredStateMessage.h"
 #include "programs/ProgramTree.h"
-#include "programs/SafeXml.h"
+
+#include <limits>
 
 namespace
 {
@@ -16,8 +19,12 @@ namespace
         ProgramTree::addTextChild (root, tag, text);
     }
 
-    // The host state is JUCE's binary XML form: magic, length, text, NUL. It is parsed
-    // here rather than with getXmlFromBinary so that its XML goes through the DOCTYPE check.
+    // Highest controller number and editor dimension a stored state may set.
+    constexpr int lastController = 127;
+    constexpr int largestEditorDimension = 16384;
+
+    // The host state is JUCE's binary XML form: magic, length, text, NUL. It is parsed here
+    // rather than with getXmlFromBinary so that its XML goes through the checked entry.
     std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int size)
     {
         constexpr juce::uint32 magic = 0x21324356;
@@ -25,13 +32,19 @@ namespace
         if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
             return nullptr;
 
-        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        const auto length = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
-        if (length <= 0)
+        if (length == 0)
             return nullptr;
 
         const auto* text = static_cast<const char*> (data) + 8;
-        return SafeXml::parse (juce::String::fromUTF8 (text, juce::jmin (size - 8, length)));
+        auto textSize = (size_t) juce::jmin ((juce::int64) size - 8, (juce::int64) length);
+
+        // A writer that counted the closing NUL in the length leaves it at the text's end.
+        if (text[textSize - 1] == 0)
+            --textSize;
+
+        return CheckedXml::parse (text, textSize, XmlKind::hostState).root;
     }
 }
 
@@ -75,11 +88,17 @@ void VeltAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     restored.desktopEditorSize = desktopEditorSize;
 
     const auto text = [&tree] (const char* tag) { return getChildElementText (tree.get(), tag); };
-    const auto integer = [&text] (const char* tag) { return text (tag).getIntValue(); };
+
+    // Every stored number is limited to what its use can take as it is read.
+    const auto integer = [&text] (const char* tag, int lowest, int highest)
+    {
+        return StoredNumber::readInteger (text (tag), lowest, highest);
+    };
+    const auto flag = [&integer] (const char* tag) { return integer (tag, -1, 1) != 0; };
 
     if (text ("ProgramIndex").isNotEmpty())
     {
-        const auto index = integer ("ProgramIndex");
+        const auto index = integer ("ProgramIndex", -1, std::numeric_limits<int>::max());
 
         if (juce::isPositiveAndBelow (index, getNumPrograms()))
             setCurrentProgram (index);
@@ -87,49 +106,49 @@ void VeltAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (text ("KnobMode").isNotEmpty())
     {
-        const auto mode = integer ("KnobMode");
+        const auto mode = integer ("KnobMode", -1, 2);
         knobMode = mode == 0 || mode == 1 ? mode : 0;
         restored.knobMode = knobMode;
         restored.hasKnobMode = true;
     }
 
-    if (text ("BreathCC").isNotEmpty())  core->setBreathController (integer ("BreathCC"));
-    if (text ("VibratoCC").isNotEmpty()) core->setVibratoController (integer ("VibratoCC"));
-    if (text ("GlideCC").isNotEmpty())   core->setGlideController (integer ("GlideCC"));
-    if (text ("BackgroundAudio").isNotEmpty()) backgroundAudio = integer ("BackgroundAudio") != 0;
+    if (text ("BreathCC").isNotEmpty())  core->setBreathController (integer ("BreathCC", 0, lastController));
+    if (text ("VibratoCC").isNotEmpty()) core->setVibratoController (integer ("VibratoCC", 0, lastController));
+    if (text ("GlideCC").isNotEmpty())   core->setGlideController (integer ("GlideCC", 0, lastController));
+    if (text ("BackgroundAudio").isNotEmpty()) backgroundAudio = flag ("BackgroundAudio");
     if (text ("Tuning").isNotEmpty()) core->setTuning (text ("Tuning").getDoubleValue());
-    if (text ("MidiProgramChangeFilter").isNotEmpty()) setMidiProgramChangeFilter (integer ("MidiProgramChangeFilter") != 0);
+    if (text ("MidiProgramChangeFilter").isNotEmpty()) setMidiProgramChangeFilter (flag ("MidiProgramChangeFilter"));
 
     if (text ("MobileEditor").isNotEmpty())
     {
-        mobileEditor = integer ("MobileEditor") != 0;
+        mobileEditor = flag ("MobileEditor");
         restored.mobileEditor = mobileEditor;
         restored.hasMobileEditor = true;
     }
 
     if (text ("MobileEditorSize").isNotEmpty())
     {
-        mobileEditorSize = juce::jlimit (1, 2, integer ("MobileEditorSize"));
+        mobileEditorSize = integer ("MobileEditorSize", 1, 2);
         restored.mobileEditorSize = mobileEditorSize;
         restored.hasMobileEditorSize = true;
     }
 
     if (text ("DesktopEditorSize").isNotEmpty())
     {
-        desktopEditorSize = juce::jlimit (1, 5, integer ("DesktopEditorSize"));
+        desktopEditorSize = integer ("DesktopEditorSize", 1, 5);
         restored.desktopEditorSize = desktopEditorSize;
         restored.hasDesktopEditorSize = true;
     }
 
-    if (text ("EditorWidth").isNotEmpty())  editorWidth = integer ("EditorWidth");
-    if (text ("EditorHeight").isNotEmpty()) editorHeight = integer ("EditorHeight");
+    if (text ("EditorWidth").isNotEmpty())  editorWidth = integer ("EditorWidth", -1, largestEditorDimension);
+    if (text ("EditorHeight").isNotEmpty()) editorHeight = integer ("EditorHeight", -1, largestEditorDimension);
 
     for (int e = 0; e < numEffects; ++e)
     {
         if (text (bypassTags[e]).isEmpty())
             continue;
 
-        const auto bypassed = integer (bypassTags[e]) != 0;
+        const auto bypassed = flag (bypassTags[e]);
         effects->setBypassed (e, bypassed);
         restored.bypassIndices.add (e);
         restored.bypassValues.add (bypassed);

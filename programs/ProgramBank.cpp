@@ -1,15 +1,19 @@
 #include "programs/ProgramBank.h"
 
-#include "programs/AtomicFileWriter.h"
+#include "files/CheckedXml.h"
+#include "files/KeptAside.h"
+#include "files/RegularFile.h"
+#include "files/SafeFileWriter.h"
+#include "files/StaleTemporaries.h"
 #include "programs/PatchHash.h"
 #include "programs/ProgramTree.h"
-#include "programs/SafeXml.h"
 
-#include <iostream>
+#include <cstring>
 
 ProgramBank::ProgramBank (juce::File bankFile, const juce::XmlElement& factoryBank, Completer completeProgramTree)
     : file (std::move (bankFile)), factory (factoryBank), complete (std::move (completeProgramTree))
 {
+    StaleTemporaries::remove (file);
 }
 
 juce::int64 ProgramBank::readFileTime (const juce::File& f)
@@ -30,35 +34,125 @@ bool ProgramBank::load (bool force)
         return false;
 
     fileTime = time;
-    tree = SafeXml::parseFile (file);
+    bool keptAside = false;
+    tree = readFile (keptAside);
 
     if (tree == nullptr)
-    {
-        // A file that exists but cannot be read would be lost to the factory set: keep it.
-        if (file.existsAsFile() && file.getSize() > 0)
-            keepUnreadableFile();
-
         createDefault();
-    }
 
-    if (completeEntries())
+    // A file kept aside has left its place: what was read from it is written back at once.
+    if (completeEntries() || keptAside)
         save();
 
     return true;
 }
 
-void ProgramBank::keepUnreadableFile()
+std::unique_ptr<juce::XmlElement> ProgramBank::readFile (bool& keptAside)
 {
-    const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
-    const auto kept = file.getSiblingFile (file.getFileName() + ".corrupt-" + stamp)
-                          .getNonexistentSibling (false);
+    const auto keep = [this, &keptAside] (const juce::String& why)
+    {
+        KeptAside::move (file, "bank file", why);
+        keptAside = true;
+    };
 
-    if (file.moveFileTo (kept))
-        std::cout << "The bank file could not be read; it was kept as " << kept.getFullPathName()
-                  << " and the factory programs were restored." << std::endl;
-    else
-        std::cout << "The bank file could not be read and could not be kept aside; "
-                     "the factory programs were restored." << std::endl;
+    if (! RegularFile::existsAtPath (file))
+        return nullptr;
+
+    juce::MemoryBlock data;
+    const auto status = RegularFile::read (file, (int64_t) CheckedXml::limitsFor (XmlKind::bank).maxBytes + 1, data);
+
+    if (status != RegularFile::Status::ok)
+    {
+        keep (RegularFile::describe (status));
+        return nullptr;
+    }
+
+    // An empty file holds nothing to keep.
+    if (data.isEmpty())
+        return nullptr;
+
+    // The text ends at the NUL that ends the file; anything behind an earlier NUL is damage.
+    const auto* bytes = static_cast<const char*> (data.getData());
+    const auto* nul = static_cast<const char*> (std::memchr (bytes, 0, data.getSize()));
+    const auto textSize = nul != nullptr ? (size_t) (nul - bytes) : data.getSize();
+    auto parsed = CheckedXml::parse (bytes, textSize, XmlKind::bank, file.getFullPathName());
+
+    if (parsed.root == nullptr)
+    {
+        keep (parsed.refusal);
+        return nullptr;
+    }
+
+    juce::String damage;
+    auto programs = collectPrograms (*parsed.root, damage);
+
+    if (programs == nullptr)
+    {
+        keep (damage);
+        return nullptr;
+    }
+
+    if (damage.isEmpty() && textSize + 1 < data.getSize())
+        damage = "bytes follow the end of the bank";
+
+    if (damage.isNotEmpty())
+        keep (damage);
+
+    return programs;
+}
+
+std::unique_ptr<juce::XmlElement> ProgramBank::collectPrograms (const juce::XmlElement& root, juce::String& damage) const
+{
+    int numSlots = 0;
+
+    for (auto* child = root.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        numSlots += child->isTextElement() ? 0 : 1;
+
+    if (numSlots > maxPrograms)
+    {
+        damage = "more than " + juce::String (maxPrograms) + " programs";
+        return nullptr;
+    }
+
+    if (root.getTagName() != "Programs")
+        damage = "the root is " + root.getTagName() + ", not Programs";
+
+    auto programs = std::make_unique<juce::XmlElement> ("Programs");
+    int filled = 0;
+
+    for (auto* child = root.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+        {
+            if (child->getText().containsNonWhitespaceChars())
+                damage = "text between the programs";
+
+            continue;
+        }
+
+        const auto slot = programs->getNumChildElements();
+
+        if (ProgramTree::isProgramTree (child))
+        {
+            programs->addChildElement (new juce::XmlElement (*child));
+        }
+        else if (auto* replacement = factory.getChildElement (slot < factory.getNumChildElements() ? slot : 0))
+        {
+            programs->addChildElement (new juce::XmlElement (*replacement));
+            ++filled;
+        }
+    }
+
+    if (programs->getNumChildElements() == filled)
+    {
+        damage = numSlots == 0 ? "no programs" : "no program in any slot";
+        return nullptr;
+    }
+
+    if (filled > 0)
+        damage = juce::String (filled) + (filled == 1 ? " slot holds" : " slots hold") + " no program; filled from the factory set";
+
+    return programs;
 }
 
 bool ProgramBank::completeEntries()
@@ -107,7 +201,7 @@ bool ProgramBank::save()
         return false;
 
     const auto text = toFileText (*tree);
-    const auto written = AtomicFileWriter::write (file, [&text] (juce::OutputStream& out)
+    const auto written = SafeFileWriter::write (file, [&text] (juce::OutputStream& out)
     {
         return out.writeText (text, false, false, nullptr) && out.writeByte (0);
     });

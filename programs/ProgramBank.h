@@ -9,7 +9,11 @@
     bank file "Default.veltpresets" (JUCE's default XML text form followed by one NUL byte).
 
     Every (re)load completes the entries with what the current parameter and effect tables have
-    and saves the bank when that changed an entry's hash. Message thread only.
+    and saves the bank when that changed an entry's hash. A file that is not exactly a bank of
+    programs is never lost to a save: before anything is written it is kept aside (KeptAside),
+    and the bank takes what could be read from it, its non-program slots filled from the
+    factory set. A file that cannot be read at all, or holds no program or more than
+    maxPrograms, gives the factory set. Message thread only.
 */
 class ProgramBank
 {
@@ -18,6 +22,7 @@ public:
     using Completer = std::function<void (juce::XmlElement& tree)>;
 
     static constexpr int numFactorySlots = 128;
+    static constexpr int maxPrograms = 1024;
 
     /** An empty bankFile (no data folder) keeps the bank in memory without a file. */
     ProgramBank (juce::File bankFile, const juce::XmlElement& factoryBank, Completer completeProgramTree);
@@ -65,7 +70,15 @@ public:
 
 private:
     static juce::int64 readFileTime (const juce::File& f);
-    void keepUnreadableFile();
+
+    /** The programs of the bank file, or null (none, or refused). Sets keptAside when the
+        file was moved aside. */
+    std::unique_ptr<juce::XmlElement> readFile (bool& keptAside);
+
+    /** A "Programs" tree of the root's element children, those that are no program tree
+        replaced by the factory program of their slot; damage says what was wrong. Null when
+        no program is left or there are too many. */
+    std::unique_ptr<juce::XmlElement> collectPrograms (const juce::XmlElement& root, juce::String& damage) const;
     bool completeEntries();
 
     juce::File file;

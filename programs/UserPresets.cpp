@@ -1,7 +1,7 @@
 #include "programs/UserPresets.h"
 
+#include "files/CheckedXml.h"
 #include "programs/ProgramTree.h"
-#include "programs/SafeXml.h"
 
 #include <set>
 #include <string>
@@ -52,6 +52,6 @@ void UserPresets::scan (const juce::File& folder, juce::XmlElement& presets)
     presets.deleteAllChildElements();
 
     for (const auto& presetFile : findPresetFiles (folder))
-        if (auto root = SafeXml::parseFile (presetFile); ProgramTree::isProgramTree (root.get()))
-            presets.addChildElement (root.release());
+        if (auto parsed = CheckedXml::parseFile (presetFile, XmlKind::programFile); ProgramTree::isProgramTree (parsed.root.get()))
+            presets.addChildElement (parsed.root.release());
 }

@@ -74,18 +74,28 @@ namespace
         return ok;
     }
 
+    void makePrivateFolder (const juce::File& folder)
+    {
+        struct stat info {};
+
+        if (::lstat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        {
+            folder.getParentDirectory().createDirectory();
+            ::mkdir (folder.getFullPathName().toRawUTF8(), 0700);
+        }
+        else if (S_ISDIR (info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+        {
+            ::chmod (folder.getFullPathName().toRawUTF8(), info.st_mode & 0700);
+        }
+    }
+
     /** Makes a new key file. The key is written to a private temporary file first and
         then linked into place, so a reader never sees a half-written key and a second
         process that got there first keeps its key. */
     bool createKeyFile (const juce::File& file, Key& key)
     {
         const auto folder = file.getParentDirectory();
-
-        if (! folder.isDirectory())
-        {
-            folder.getParentDirectory().createDirectory();
-            ::mkdir (folder.getFullPathName().toRawUTF8(), 0700);
-        }
+        makePrivateFolder (folder);
 
         if (RAND_bytes (key.bytes.data(), keySize) != 1)
             return false;
@@ -141,6 +151,12 @@ juce::File SecretStore::getDefaultKeyFile()
         return {};
 
     return appData.getChildFile ("Brellix").getChildFile ("VELT_TripKey.key");
+}
+
+void SecretStore::makeKeyFolderPrivate() const
+{
+    if (keyFile != juce::File())
+        makePrivateFolder (keyFile.getParentDirectory());
 }
 
 bool SecretStore::isProtected (const juce::String& storedValue)

@@ -40,6 +40,11 @@ public:
 
     const juce::File& getKeyFile() const noexcept { return keyFile; }
 
+    /** Makes the key file's folder (and missing parents) with mode 0700, or takes group and
+        other access away from an existing folder of this user. Other files saved there must
+        not create it first with a wider mode. */
+    void makeKeyFolderPrivate() const;
+
 private:
     juce::File keyFile;
 };
