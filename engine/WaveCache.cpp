@@ -1,14 +1,23 @@
 #include "engine/WaveCache.h"
 
 #include "app/folders/DataFolders.h"
+#include "files/RegularFile.h"
+#include "files/SafeFileWriter.h"
+#include "files/StaleTemporaries.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace
 {
 constexpr uint32_t magicWord = 0x77766361;   // "wvca" when written big-endian
 constexpr uint32_t headerBytesAfterSize = 16 + sizeof (int32_t) * WaveTables::numPointers;
 constexpr size_t chunkBytes = 8u << 20;
+constexpr uint32_t cacheVersion = 0;
+
+// Generated samples stay within about 1.23 at every rate; beyond this (or not finite) is damage.
+constexpr float largestSample = 2.0f;
 
 const char* const cacheFileName = "wavecache.dat";
 
@@ -31,38 +40,29 @@ bool failSave (const char* why)
     return false;
 }
 
-bool readFully (juce::FileInputStream& in, void* destination, uint64_t bytes)
-{
-    auto* out = static_cast<char*> (destination);
-
-    while (bytes > 0)
-    {
-        const auto request = (int) std::min<uint64_t> (bytes, chunkBytes);
-        const auto got = in.read (out, request);
-
-        if (got <= 0)
-            return false;
-
-        out += got;
-        bytes -= (uint64_t) got;
-    }
-
-    return true;
-}
-
-bool readWord (juce::FileInputStream& in, uint32_t& word)
+bool readWord (RegularFile::Reader& in, uint32_t& word)
 {
     char bytes[4];
 
-    if (! readFully (in, bytes, sizeof (bytes)))
+    if (! in.readFully (bytes, sizeof (bytes)))
         return false;
 
     word = juce::ByteOrder::littleEndianInt (bytes);
     return true;
 }
 
+/** True when every sample is finite and within largestSample. */
+bool samplesAreSound (const float* samples, size_t count) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+        if (! (std::abs (samples[i]) <= largestSample))
+            return false;
+
+    return true;
+}
+
 // The stream is unbuffered, so each call is one checked write to the file.
-bool writeFully (juce::FileOutputStream& out, const void* source, uint64_t bytes)
+bool writeFully (juce::OutputStream& out, const void* source, uint64_t bytes)
 {
     auto* in = static_cast<const char*> (source);
 
@@ -80,13 +80,13 @@ bool writeFully (juce::FileOutputStream& out, const void* source, uint64_t bytes
     return true;
 }
 
-bool writeWord (juce::FileOutputStream& out, uint32_t word)
+bool writeWord (juce::OutputStream& out, uint32_t word)
 {
     const auto littleEndian = juce::ByteOrder::swapIfBigEndian (word);
     return writeFully (out, &littleEndian, sizeof (littleEndian));
 }
 
-bool writeCache (juce::FileOutputStream& out, const WaveTables& tables)
+bool writeCache (juce::OutputStream& out, const WaveTables& tables)
 {
     const auto dataBytes = bufferBytes (tables);
 
@@ -94,7 +94,7 @@ bool writeCache (juce::FileOutputStream& out, const WaveTables& tables)
         return failSave ("Failed to write header.");
     if (! writeWord (out, (uint32_t) (headerBytesAfterSize + dataBytes)))
         return failSave ("Failed to write size.");
-    if (! writeWord (out, 0))
+    if (! writeWord (out, cacheVersion))
         return failSave ("Failed to write version.");
     if (! writeWord (out, WaveTables::numWaveforms))
         return failSave ("Failed to write # of waveforms.");
@@ -114,11 +114,6 @@ bool writeCache (juce::FileOutputStream& out, const WaveTables& tables)
 
     // The floats are written as they lie in memory: little-endian on every host this runs on.
     if (! writeFully (out, tables.getBuffer(), dataBytes))
-        return failSave ("Failed to write wave data.");
-
-    out.flush();
-
-    if (out.getStatus().failed())
         return failSave ("Failed to write wave data.");
 
     return true;
@@ -141,9 +136,18 @@ bool WaveCache::loadWave (WaveTables& tables)
     if (file.getFullPathName().isEmpty())
         return failLoad ("path not found.");
 
-    juce::FileInputStream in (file);
+    // Saves killed on the way leave their temporary files here.
+    StaleTemporaries::remove (file);
 
-    if (! in.openedOk() || file.isDirectory())
+    // Only a regular file is opened, without waiting: a FIFO or a device here must not stall
+    // the loading thread and every core waiting for the tables.
+    RegularFile::Reader in;
+    const auto opened = RegularFile::open (file, std::numeric_limits<int64_t>::max(), in);
+
+    if (opened == RegularFile::Status::notRegular)
+        return failLoad ("not a regular file.");
+
+    if (opened != RegularFile::Status::ok)
         return failLoad ("Failed to open file.");
 
     const auto dataBytes = bufferBytes (tables);
@@ -161,6 +165,8 @@ bool WaveCache::loadWave (WaveTables& tables)
 
     if (! readWord (in, word))
         return failLoad ("Failed to read version.");
+    if (word != cacheVersion)
+        return failLoad ("version is not valid.");
 
     if (! readWord (in, word))
         return failLoad ("Failed to read # of waveforms.");
@@ -179,24 +185,33 @@ bool WaveCache::loadWave (WaveTables& tables)
 
     juce::HeapBlock<char> offsets (sizeof (int32_t) * WaveTables::numPointers);
 
-    if (! readFully (in, offsets.get(), sizeof (int32_t) * WaveTables::numPointers))
+    if (! in.readFully (offsets.get(), sizeof (int32_t) * WaveTables::numPointers))
         return failLoad ("Failed to read offset.");
 
-    const auto lastTableStart = (int64_t) tables.getBufferFloats() - WaveTables::tableLength;
+    // The layout follows from the build rate alone, so every offset must be the one it gives.
     auto* pointers = tables.getPointerTable();
 
     for (int i = 0; i < WaveTables::numPointers; ++i)
     {
         const auto offset = (int32_t) juce::ByteOrder::littleEndianInt (offsets.get() + sizeof (int32_t) * (size_t) i);
 
-        if (offset < 0 || offset > lastTableStart)
+        if (offset < 0 || (size_t) offset != tables.getLayoutOffset (i / WaveTables::numNotes, i % WaveTables::numNotes))
             return failLoad ("offset out of range.");
 
         pointers[i] = tables.getBuffer() + offset;
     }
 
-    if (! readFully (in, tables.getBuffer(), dataBytes))
-        return failLoad ("Failed to read wave data.");
+    for (uint64_t done = 0; done < dataBytes; done += chunkBytes)
+    {
+        const auto bytes = (size_t) std::min<uint64_t> (chunkBytes, dataBytes - done);
+        auto* chunk = tables.getBuffer() + done / sizeof (float);
+
+        if (! in.readFully (chunk, bytes))
+            return failLoad ("Failed to read wave data.");
+
+        if (! samplesAreSound (chunk, bytes / sizeof (float)))
+            return failLoad ("wave data out of range.");
+    }
 
     return true;
 }
@@ -213,23 +228,18 @@ void WaveCache::saveWaveCache (const WaveTables& tables)
 
     file.getParentDirectory().createDirectory();
 
-    // Written beside the cache and renamed over it only when complete, so a full disk
-    // never leaves a truncated cache that every later start would reject and rewrite.
-    juce::TemporaryFile temporary (file);
-    bool written = false;
-
+    // Written beside the cache and renamed over it only when complete and on the disk, so a
+    // full disk or a crash never leaves a truncated cache that every later start would reject.
+    bool opened = false, written = false;
+    const auto replaced = SafeFileWriter::write (file, [&] (juce::OutputStream& out)
     {
-        juce::FileOutputStream out (temporary.getFile(), 0);
-
-        if (! out.openedOk())
-        {
-            failSave ("Failed to open file");
-            return;
-        }
-
+        opened = true;
         written = writeCache (out, tables);
-    }
+        return written;
+    }, 0);
 
-    if (written && ! temporary.overwriteTargetFileWithTemporary())
+    if (! opened)
+        failSave ("Failed to open file");
+    else if (written && ! replaced)
         failSave ("Failed to replace file.");
 }

@@ -33,6 +33,7 @@ void WaveTables::computeHarmonicCounts (double sampleRate)
 {
     harmonicCounts.reset (new uint32_t[numNotes]);
     distinctCounts.reset (new uint32_t[numNotes]);
+    noteTables.reset (new uint32_t[numNotes]);
 
     for (int note = 0; note < numNotes; ++note)
     {
@@ -42,9 +43,14 @@ void WaveTables::computeHarmonicCounts (double sampleRate)
 
     distinctCount = 0;
 
+    // Counts rise as notes fall, so each new count is the next, larger table of a family.
     for (int note = numNotes - 1; note >= 0; --note)
+    {
         if (distinctCount == 0 || harmonicCounts[(size_t) note] != distinctCounts[distinctCount - 1])
             distinctCounts[distinctCount++] = harmonicCounts[(size_t) note];
+
+        noteTables[(size_t) note] = distinctCount - 1;
+    }
 
     tableCount = (numWaveforms - 1) * distinctCount + 1;
 }
@@ -70,17 +76,26 @@ bool WaveTables::allocateWaveTables()
     return true;
 }
 
-void WaveTables::pointRow (int row, uint32_t firstTable)
+size_t WaveTables::getLayoutOffset (int row, int note) const noexcept
 {
     uint32_t table = 0;
 
-    for (int note = numNotes - 1; note >= 0; --note)
-    {
-        if (harmonicCounts[(size_t) note] > distinctCounts[table])
-            ++table;
+    if (row == sawRow)
+        table = noteTables[(size_t) note];
+    else if (row == triangleRow)
+        table = distinctCount + noteTables[(size_t) note];
+    else if (row == sineRow)
+        table = 2 * distinctCount;
+    else
+        table = dwgsTableIndex (row - firstDwgsRow, noteTables[(size_t) note]);
 
-        pointers[(size_t) (row * numNotes + note)] = tableAt (firstTable + table);
-    }
+    return (size_t) table * tableLength;
+}
+
+void WaveTables::pointRow (int row)
+{
+    for (int note = 0; note < numNotes; ++note)
+        pointers[(size_t) (row * numNotes + note)] = buffer.get() + getLayoutOffset (row, note);
 }
 
 void WaveTables::normalise (uint32_t firstTable, uint32_t skipFirst)
@@ -126,11 +141,9 @@ void WaveTables::generateBasicWaves()
     normalise (0, 1);
     normalise (triangleStart, 1);
 
-    pointRow (sawRow, 0);
-    pointRow (triangleRow, triangleStart);
-
-    for (int note = 0; note < numNotes; ++note)
-        pointers[(size_t) (sineRow * numNotes + note)] = sineTable;
+    pointRow (sawRow);
+    pointRow (triangleRow);
+    pointRow (sineRow);
 }
 
 void WaveTables::generateDwgsWaves()
@@ -172,7 +185,7 @@ void WaveTables::generateDwgsWaves()
         }
 
         for (int w = 0; w < count; ++w)
-            pointRow (firstDwgsRow + wave + w, dwgsTableIndex (wave + w, 0));
+            pointRow (firstDwgsRow + wave + w);
     }
 }
 
@@ -197,6 +210,7 @@ void WaveTables::freeHarmonicCounts()
 {
     harmonicCounts.reset();
     distinctCounts.reset();
+    noteTables.reset();
     distinctCount = 0;
     tableCount = 0;
 }

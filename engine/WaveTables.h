@@ -55,6 +55,10 @@ public:
     /** Sine and cosine amplitude of harmonic h (1..8191) of DWGS wave k, from the embedded data. */
     static void getDwgsHarmonic (int wave, int harmonic, float& sineAmplitude, float& cosineAmplitude);
 
+    /** Where entry (row, note) of the pointer table points, in floats from the buffer's start:
+        the family's first table plus the note's table within the family (the sine has one). */
+    size_t getLayoutOffset (int row, int note) const noexcept;
+
     uint32_t getHarmonicCount (int note) const noexcept { return harmonicCounts[(size_t) note]; }
     bool hasHarmonicCounts() const noexcept { return harmonicCounts != nullptr; }
     uint32_t getDistinctCount() const noexcept { return distinctCount; }
@@ -83,11 +87,12 @@ private:
 
     float* tableAt (uint32_t index) noexcept { return buffer.get() + (size_t) index * tableLength; }
     uint32_t dwgsTableIndex (int wave, uint32_t j) const noexcept { return 2 * distinctCount + 1 + (uint32_t) wave * distinctCount + j; }
-    void pointRow (int row, uint32_t firstTable);
+    void pointRow (int row);
     void normalise (uint32_t firstTable, uint32_t skipFirst);
 
     std::unique_ptr<uint32_t[]> harmonicCounts;
     std::unique_ptr<uint32_t[]> distinctCounts;   // ascending: distinctCounts[j] is the count of table j of a family
+    std::unique_ptr<uint32_t[]> noteTables;       // per note: j of the table whose count is the note's
     uint32_t distinctCount = 0;
     uint32_t tableCount = 0;
 

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -98,17 +99,6 @@ TEST_F (WaveCacheFile, LoadingIsBitIdenticalToGenerationAndPrintsNothing)
     EXPECT_EQ (readBytes (cacheFile), good);
 }
 
-TEST_F (WaveCacheFile, AChangedVersionWordStillLoads)
-{
-    auto changed = writeGoodFile();
-    putWord (changed, 8, 7);
-    ASSERT_TRUE (cacheFile.replaceWithData (changed.getData(), changed.getSize()));
-
-    EXPECT_EQ (acquireAndCapture(), "");
-    EXPECT_TRUE (velt::test::sameTables (SharedWaveTables::getInstance().getTables(), referenceTables()));
-    EXPECT_EQ (readBytes (cacheFile), changed) << "a usable file is not rewritten";
-}
-
 struct Corruption
 {
     const char* name;
@@ -146,14 +136,55 @@ INSTANTIATE_TEST_SUITE_P (
         Corruption { "CutInSize", [] (juce::MemoryBlock& b) { b.setSize (6); }, "Failed to read size." },
         Corruption { "WrongSize", [] (juce::MemoryBlock& b) { putWord (b, 4, 46096 + 354 * 32768); }, "size is not valid" },
         Corruption { "CutInVersion", [] (juce::MemoryBlock& b) { b.setSize (10); }, "Failed to read version." },
+        Corruption { "OtherVersion", [] (juce::MemoryBlock& b) { putWord (b, 8, 7); }, "version is not valid." },
         Corruption { "WrongWaveformCount", [] (juce::MemoryBlock& b) { putWord (b, 12, 59); }, "# of waveform mismatch." },
         Corruption { "WrongNoteCount", [] (juce::MemoryBlock& b) { putWord (b, 16, 128); }, "# of notes mismatch." },
         Corruption { "WrongBufferSize", [] (juce::MemoryBlock& b) { putWord (b, 20, 354 * 32768); }, "wave buffer size mismatch." },
         Corruption { "CutInOffsets", [] (juce::MemoryBlock& b) { b.setSize (offsetsStart + 400); }, "Failed to read offset." },
         Corruption { "NegativeOffset", [] (juce::MemoryBlock& b) { putWord (b, offsetsStart + 4 * 100, (uint32_t) -1); }, "offset out of range." },
         Corruption { "OffsetPastTheLastTable", [] (juce::MemoryBlock& b) { putWord (b, offsetsStart + 4 * 11519, 354 * 8192 + 1); }, "offset out of range." },
-        Corruption { "CutInData", [] (juce::MemoryBlock& b) { b.setSize (dataStart + 1000 * 4); }, "Failed to read wave data." }),
+        Corruption { "OffsetOfAnotherTable", [] (juce::MemoryBlock& b) { putWord (b, offsetsStart + 4 * 200, 3 * 8192); }, "offset out of range." },
+        Corruption { "OffsetInsideATable", [] (juce::MemoryBlock& b) { putWord (b, offsetsStart + 4 * 5000, 100 * 8192 + 17); }, "offset out of range." },
+        Corruption { "CutInData", [] (juce::MemoryBlock& b) { b.setSize (dataStart + 1000 * 4); }, "Failed to read wave data." },
+        Corruption { "NotANumber", [] (juce::MemoryBlock& b) { putWord (b, dataStart + 4 * 123456, 0x7fc00000); }, "wave data out of range." },
+        Corruption { "Infinity", [] (juce::MemoryBlock& b) { putWord (b, dataStart + 4 * 5, 0xff800000); }, "wave data out of range." },
+        Corruption { "FlippedExponent", [] (juce::MemoryBlock& b) { b[dataStart + 4 * 700000 + 3] ^= 0x40; }, "wave data out of range." }),
     [] (const testing::TestParamInfo<Corruption>& info) { return std::string (info.param.name); });
+
+TEST_F (WaveCacheFile, SpecialFilesAtThePathAreNeitherOpenedNorReadButReplaced)
+{
+    const auto good = writeGoodFile();
+
+    const std::function<bool()> makers[] = {
+        [this] { return mkfifo (cacheFile.getFullPathName().toRawUTF8(), 0600) == 0; },
+        [this] { return juce::File ("/dev/zero").createSymbolicLink (cacheFile, false); },
+    };
+
+    for (const auto& make : makers)
+    {
+        ASSERT_TRUE (cacheFile.deleteFile());
+        ASSERT_TRUE (make());
+
+        EXPECT_EQ (acquireAndCapture(), std::string (loadPrefix) + "not a regular file.\n");
+        releaseAll();
+        EXPECT_EQ (readBytes (cacheFile), good) << "generated again and written over the special file";
+    }
+}
+
+TEST_F (WaveCacheFile, TemporariesOfKilledSavesAreRemovedAtTheNextLoad)
+{
+    writeGoodFile();
+    const auto folder = cacheFile.getParentDirectory();
+    const auto abandoned = folder.getChildFile (".wavecache.dat.tmp-999999999-1f");
+    const auto legacy = folder.getChildFile ("wavecache_temp4711.dat");
+    ASSERT_TRUE (abandoned.replaceWithText ("half"));
+    ASSERT_TRUE (legacy.replaceWithText ("half"));
+    legacy.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+
+    EXPECT_EQ (acquireAndCapture(), "");
+    EXPECT_FALSE (abandoned.exists());
+    EXPECT_FALSE (legacy.exists());
+}
 
 TEST_F (WaveCacheFile, AFileOfAnotherRateIsRejectedAndReplaced)
 {
