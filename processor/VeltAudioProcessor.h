@@ -67,6 +67,10 @@ public:
     static constexpr int numEffects = 5;
     static constexpr int scratchCapacity = 2048;
 
+    /** The sample rates the processor renders at; any other rate renders silence. */
+    static constexpr double lowestSampleRate = 8000.0;
+    static constexpr double highestSampleRate = 768000.0;
+
     VeltAudioProcessor();
     ~VeltAudioProcessor() override;
 
@@ -422,6 +426,8 @@ private:
 
     std::atomic<bool> constructed { false };
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    std::atomic<bool> unsupportedRate { false };
+    std::atomic<bool> unsupportedRateReported { false };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VeltAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltAudioProcessor)

@@ -6,8 +6,24 @@
 #include "processor/OutputLimiter.h"
 #include "processor/ProgramChangeRelay.h"
 
+#include <iostream>
+
 void VeltAudioProcessor::prepareToPlay (double sampleRate, int)
 {
+    // Outside this range the tables and the effects' lines cannot be sized (a rate of 0 or 1
+    // overflows the reverb's buffers, a huge one the core's): such a host gets silence.
+    const bool supported = sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate;
+    unsupportedRate.store (! supported);
+
+    if (! supported)
+    {
+        if (! unsupportedRateReported.exchange (true))
+            std::cout << "VELT3: a sample rate of " << sampleRate << " Hz is not supported ("
+                      << lowestSampleRate << " to " << highestSampleRate << " Hz are); the output stays silent."
+                      << std::endl;
+        return;
+    }
+
     core->prepare (sampleRate);
     core->reset();
 
@@ -34,7 +50,7 @@ void VeltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     const auto outs = getTotalNumOutputChannels();
     const auto numSamples = buffer.getNumSamples();
 
-    if (isLoadingWaveTables())
+    if (isLoadingWaveTables() || unsupportedRate.load (std::memory_order_relaxed))
     {
         for (int channel = 0; channel < outs; ++channel)
             buffer.clear (channel, 0, numSamples);
