@@ -132,7 +132,16 @@ float OrvofxCore::clampToRow (const ParameterInfo& row, float value) noexcept
 
 void OrvofxCore::pushEvent (float* target, float value, uint32_t sampleOffset) noexcept
 {
-    ring.push ({ target, value, sampleOffset });
+    if (! ring.push ({ target, value, sampleOffset }))
+        droppedEvents.store (true, std::memory_order_release);
+}
+
+bool OrvofxCore::applyDroppedUpdates()
+{
+    if (droppedEvents.exchange (false, std::memory_order_acq_rel))
+        reapplyAllParameters();
+
+    return ! droppedEvents.load (std::memory_order_acquire);
 }
 
 void OrvofxCore::applyEventsDue (uint32_t chunkStart) noexcept

@@ -60,6 +60,11 @@ public:
     /** The labels of a choice parameter, nullptr when it has none. */
     virtual const char* const* getParameterChoices (uint32_t index, uint32_t& count) const;
 
+    /** When an event did not fit into the full ring, stores every parameter's current value
+        again, so the latest values arrive; true when nothing waits afterwards. The caller
+        serialises this with the effect's other writers. Any thread but the audio thread. */
+    bool applyDroppedUpdates();
+
     /** Processes one block; the outputs may be the input buffers. Audio thread only. */
     virtual void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) = 0;
 
@@ -87,7 +92,7 @@ public:
 protected:
     static constexpr double parameterSmoothingRate = 0.01f;
 
-    /** Queues one store; a full ring drops it silently. Any thread. */
+    /** Queues one store; a full ring drops it and marks the effect for applyDroppedUpdates. Any thread. */
     void pushEvent (float* target, float value, uint32_t sampleOffset) noexcept;
 
     /** Applies the queued events due in the 64-sample chunk starting at chunkStart. Audio thread. */
@@ -117,4 +122,5 @@ private:
     juce::String name;
     LockFreeRing<ParameterEvent> ring { ringCapacity };
     std::atomic<bool> forcedBypass { false };
+    std::atomic<bool> droppedEvents { false };
 };

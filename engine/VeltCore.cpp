@@ -100,7 +100,8 @@ void VeltCore::pushNote (uint32_t time, uint32_t channel, int32_t note, int32_t 
     item.channel = channel;
     item.note = note;
     item.velocity = velocity;
-    eventRing.push (item);
+    if (! eventRing.push (item))
+        countDroppedPush();
 
     // Set also when the ring was full: the render then at least wakes up.
     dsp.notePending.store (1, std::memory_order_release);
@@ -113,7 +114,9 @@ void VeltCore::pushRamp (float* target, float value, float seconds, uint32_t tim
     item.rampTarget = target;
     item.rampValue = value;
     item.rampSeconds = seconds;
-    eventRing.push (item);
+
+    if (! eventRing.push (item))
+        countDroppedPush();
 }
 
 void VeltCore::pushRamp (float* target, float value, const float* secondsFrom, uint32_t time) noexcept
@@ -133,7 +136,7 @@ void VeltCore::pushData (void* target, uint64_t word) noexcept
     item.word = word;
 
     if (! dataRing.push (item))
-        std::fputs ("Data queue full!!\n", stdout);
+        countDroppedPush();
 }
 
 void VeltCore::pushData (int32_t* target, int32_t value, uint32_t time) noexcept
@@ -142,7 +145,9 @@ void VeltCore::pushData (int32_t* target, int32_t value, uint32_t time) noexcept
     item.target = target;
     std::memcpy (&item.value, &value, sizeof (value));
     item.time = time;
-    dataRing.push (item);
+
+    if (! dataRing.push (item))
+        countDroppedPush();
 }
 
 void VeltCore::pushData (float* target, float value, uint32_t time) noexcept
@@ -151,7 +156,9 @@ void VeltCore::pushData (float* target, float value, uint32_t time) noexcept
     item.target = target;
     std::memcpy (&item.value, &value, sizeof (value));
     item.time = time;
-    dataRing.push (item);
+
+    if (! dataRing.push (item))
+        countDroppedPush();
 }
 
 //==============================================================================

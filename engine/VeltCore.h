@@ -3,6 +3,7 @@
 #include "engine/DspState.h"
 #include "engine/EngineItems.h"
 #include "engine/LockFreeRing.h"
+#include "engine/PendingParameters.h"
 #include "engine/ParameterTable.h"
 #include "engine/ProgramRecord.h"
 #include "engine/WaveTableShare.h"
@@ -107,7 +108,8 @@ public:
     /** [any thread] A ramp whose time the audio thread reads from secondsFrom as it starts it. */
     void pushRamp (float* target, float value, const float* secondsFrom, uint32_t time) noexcept;
 
-    /** [any thread] Stores word whole into target at the next boundary; prints a line when the ring is full. */
+    /** [any thread] Stores word whole into target at the next boundary. A push to a full ring is
+        dropped and counted; setParameter then converts its parameter again later. */
     void pushData (void* target, uint64_t word) noexcept;
     void pushData (int32_t* target, int32_t value, uint32_t time) noexcept;
     void pushData (float* target, float value, uint32_t time) noexcept;
@@ -183,12 +185,22 @@ public:
     //==============================================================================
     // --- parameter dispatch
 
-    /** [any thread] Clamps, stores and converts; the audio thread receives only ring items. */
+    /** [any thread] Clamps, stores and converts; the audio thread receives only ring items.
+        When an item does not fit into a full ring, the parameter is marked and converted again
+        from its stored value by the next setParameter or applyPendingParameters, so the latest
+        value always arrives; "Data queue full!!" is printed at most once a second. */
     void setParameter (uint32_t index, uint32_t sampleOffset, float value) noexcept;
+
+    /** [any thread] Converts again every parameter that did not fit; true when none waits afterwards. */
+    bool applyPendingParameters() noexcept;
+    bool hasPendingParameters() const noexcept { return pendingParameters.any(); }
 
     /** [any thread but the audio thread, render stopped] Re-sends every stored value and
         applies the data items at once. */
     void applyAllParameters() noexcept;
+
+    /** Pushes that found a ring full since construction. */
+    uint32_t getDroppedPushCount() const noexcept { return droppedPushes.load (std::memory_order_relaxed); }
 
     //==============================================================================
     // --- preparation and tables
@@ -288,6 +300,13 @@ private:
 
     //==============================================================================
     // --- parameter dispatch
+    void storeAndConvert (uint32_t index, float value) noexcept;
+    void convertParameter (uint32_t index, float value) noexcept;
+    void convertParameterValue (uint32_t index, float value) noexcept;
+    void applyPendingLocked() noexcept;
+    void reportFullRing() noexcept;
+    void countDroppedPush() noexcept { droppedPushes.fetch_add (1, std::memory_order_relaxed); }
+
     void setOscSync (int oscillator, float value) noexcept;
     void setOscSemi (int oscillator, float value) noexcept;
     void setOscTune (int oscillator, float value) noexcept;
@@ -427,6 +446,9 @@ private:
 
     LockFreeRing<DataItem> dataRing { ringCapacity };
     LockFreeRing<EventItem> eventRing { ringCapacity };
+    std::atomic<uint32_t> droppedPushes { 0 };
+    PendingParameters pendingParameters;
+    std::atomic<int64_t> lastFullRingReport { std::numeric_limits<int64_t>::min() / 2 };
 
     // The exciter's input and difference lines, and the enhancer's line; zero-filled.
     std::unique_ptr<float[]> exciterLine;

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 // setParameter and the setters: every conversion runs on the caller's thread and
 // reaches the audio thread as data items, pointer items and ramp requests.
@@ -73,6 +77,17 @@ constexpr uint32_t lfoBeatIndex (int lfo) { return static_cast<uint32_t> (138 + 
 
 void VeltCore::setParameter (uint32_t index, uint32_t /*sampleOffset: every item is queued at time 0*/, float value) noexcept
 {
+    // The setters read other stored values back, so a store and its items go out together;
+    // under the same lock a value held back never overtakes a newer one.
+    const std::lock_guard<std::recursive_mutex> lock (programLock);
+
+    // Values held back earlier go first.
+    applyPendingLocked();
+    storeAndConvert (index, value);
+}
+
+void VeltCore::storeAndConvert (uint32_t index, float value) noexcept
+{
     const auto* info = ParameterTable::getInfo (index);
 
     // A non-finite value has no place in the range: a NaN would reach the tables as an index.
@@ -80,11 +95,52 @@ void VeltCore::setParameter (uint32_t index, uint32_t /*sampleOffset: every item
         return;
 
     const float v = std::min (std::max (value, info->minValue), info->maxValue);
-
-    // The setters read other stored values back, so a store and its items go out together.
-    const std::lock_guard<std::recursive_mutex> lock (programLock);
     program.values[index] = v;
+    convertParameter (index, v);
+}
 
+void VeltCore::reportFullRing() noexcept
+{
+    // One line a second however many pushes fail.
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds> (
+                         std::chrono::steady_clock::now().time_since_epoch()).count();
+    auto last = lastFullRingReport.load (std::memory_order_relaxed);
+
+    if (now - last >= 1000 && lastFullRingReport.compare_exchange_strong (last, now, std::memory_order_relaxed))
+    {
+        std::fputs ("Data queue full!!\n", stdout);
+        std::fflush (stdout);
+    }
+}
+
+bool VeltCore::applyPendingParameters() noexcept
+{
+    const std::lock_guard<std::recursive_mutex> lock (programLock);
+    applyPendingLocked();
+    return ! pendingParameters.any();
+}
+
+void VeltCore::applyPendingLocked() noexcept
+{
+    if (pendingParameters.any())
+        pendingParameters.takeEach ([this] (uint32_t index) { convertParameter (index, program.values[index]); });
+}
+
+void VeltCore::convertParameter (uint32_t index, float v) noexcept
+{
+    const auto droppedBefore = droppedPushes.load (std::memory_order_relaxed);
+    convertParameterValue (index, v);
+
+    // Any drop meanwhile (another thread's too) marks this parameter: converting it again is harmless.
+    if (droppedPushes.load (std::memory_order_relaxed) != droppedBefore)
+    {
+        pendingParameters.mark (index);
+        reportFullRing();
+    }
+}
+
+void VeltCore::convertParameterValue (uint32_t index, float v) noexcept
+{
     const int i = static_cast<int> (index);
 
     if (i < 36)
@@ -207,10 +263,15 @@ void VeltCore::setParameter (uint32_t index, uint32_t /*sampleOffset: every item
 
 void VeltCore::applyAllParameters() noexcept
 {
-    const std::lock_guard<std::recursive_mutex> lock (programLock);
+    {
+        const std::lock_guard<std::recursive_mutex> lock (programLock);
 
-    for (uint32_t index = 0; index < ParameterTable::numParameters; ++index)
-        setParameter (index, 0, program.values[index]);
+        // Every parameter is converted now, the held-back ones with the rest.
+        pendingParameters.takeEach ([] (uint32_t) {});
+
+        for (uint32_t index = 0; index < ParameterTable::numParameters; ++index)
+            storeAndConvert (index, program.values[index]);
+    }
 
     // Callers hold the audio thread off, so the data items can be applied here at once;
     // ramp requests stay queued for the render.

@@ -8,6 +8,7 @@
 #include "processor/FetchPatchDataThread.h"
 #include "processor/ProcessorSettings.h"
 #include "processor/ProgramChangeRelay.h"
+#include "processor/UpdateRetryTimer.h"
 #include "programs/ProgramBank.h"
 #include "programs/ProgramCompleter.h"
 #include "programs/ProgramTree.h"
@@ -42,6 +43,7 @@ VeltAudioProcessor::VeltAudioProcessor()
 
     programChangeRelay = std::make_unique<ProgramChangeRelay> ([this] (int program) { setCurrentProgram (program); });
     fetchPatchDataThread = std::make_unique<FetchPatchDataThread> (*this);
+    updateRetryTimer = std::make_unique<UpdateRetryTimer> ([this] { retryHeldBackUpdates(); });
     constructed = true;
 }
 
@@ -51,6 +53,7 @@ VeltAudioProcessor::~VeltAudioProcessor()
     fetchPatchDataThread.reset();
     updateChecker.reset();
     saveSettings();
+    updateRetryTimer.reset();
     programChangeRelay.reset();
     masterReference.clear();
     listeners.clear();

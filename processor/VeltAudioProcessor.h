@@ -22,6 +22,7 @@ class ProcessorSettings;
 class ProgramChangeRelay;
 class EditorServices;
 class UpdateChecker;
+class UpdateRetryTimer;
 
 /** The plug-in processor: owns the synthesis core, the five effects, the host
     parameters and the program bank, turns MIDI into core events and tells its
@@ -375,6 +376,9 @@ private:
     }
     juce::RangedAudioParameter* getHostParameter (int hostIndex) const;
 
+    /** Converts again the parameter updates a full ring held back (core and effects). */
+    void retryHeldBackUpdates();
+
     // Members in the order the lifecycle builds them; destruction runs in reverse,
     // so the loading thread ends before the effects and the core go away.
     // The chain holds the five effects and their global bypass switches.
@@ -424,6 +428,10 @@ private:
     std::unique_ptr<FetchPatchDataThread> fetchPatchDataThread;
     std::unique_ptr<UpdateChecker> updateChecker;
 
+    std::unique_ptr<UpdateRetryTimer> updateRetryTimer;
+
+    // Serialises the writers of effect parameters, so a retry never overtakes a newer value.
+    juce::CriticalSection effectWriteLock;
     std::atomic<bool> constructed { false };
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     std::atomic<bool> unsupportedRate { false };

@@ -88,6 +88,8 @@ void VeltAudioProcessor::parameterValueChanged (int parameterIndex, float)
 
                 if (local < count)
                 {
+                    const juce::ScopedLock lock (effectWriteLock);
+                    effect.applyDroppedUpdates();
                     effect.setParameter ((uint32_t) local, 0, value);
                     break;
                 }
@@ -103,6 +105,16 @@ void VeltAudioProcessor::parameterValueChanged (int parameterIndex, float)
     recomputeModified();
     const bool isModified = modified;
     callListeners ([isModified] (Listener& l) { l.programModifiedChanged (isModified); });
+}
+
+void VeltAudioProcessor::retryHeldBackUpdates()
+{
+    core->applyPendingParameters();
+
+    const juce::ScopedLock lock (effectWriteLock);
+
+    for (int e = 0; e < numEffects; ++e)
+        effects->getEffect (e).applyDroppedUpdates();
 }
 
 void VeltAudioProcessor::recomputeModified()

@@ -134,6 +134,7 @@ void VeltAudioProcessor::applyProgramXml (const juce::XmlElement& tree, bool not
 
 void VeltAudioProcessor::applyFxProgramXml (const juce::XmlElement& entry)
 {
+    const juce::ScopedLock lock (effectWriteLock);
     ProgramXml::applyFxProgramXml (*effects, entry);
 }
 

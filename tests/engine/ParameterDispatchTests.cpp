@@ -384,7 +384,7 @@ TEST_F (ParameterDispatch, AnUnknownWaveNameGivesTheDefaultWaveNotTheAudioInput)
     EXPECT_EQ (d().oscInputRightGain[0], 0.0f);
 }
 
-TEST_F (ParameterDispatch, AFullDataRingDropsThePointerItemsWithALine)
+TEST_F (ParameterDispatch, AFullDataRingHoldsThePointerItemsBackWithALineUntilThereIsRoom)
 {
     // The reset drained the ring; fill it to its capacity of 8191 items.
     float sink = 0.0f;
@@ -393,11 +393,15 @@ TEST_F (ParameterDispatch, AFullDataRingDropsThePointerItemsWithALine)
 
     testing::internal::CaptureStdout();
     h.core->setParameter (36, 0, 2.0f);
-    EXPECT_EQ (testing::internal::GetCapturedStdout(), "Data queue full!!\nData queue full!!\n");
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "Data queue full!!\n");
 
     h.render (settle);
-    EXPECT_EQ (d().filterOutputSelect[0], &d().filterOutLowPass12[0]) << "the old routing stays";
+    EXPECT_EQ (d().filterOutputSelect[0], &d().filterOutLowPass12[0]) << "the old routing stays while the ring is full";
     EXPECT_EQ (h.core->getParameterValue (36), 2.0f) << "the program keeps the value";
+
+    EXPECT_TRUE (h.core->applyPendingParameters());
+    h.render (settle);
+    EXPECT_EQ (d().filterOutputSelect[0], &d().filterOutHighPass12[0]) << "installed once the ring had room";
 }
 
 TEST_F (ParameterDispatch, SetParameterDoesNotAllocate)

@@ -91,21 +91,20 @@ TEST (RenderChunks, DataItemsAreStoredWholeOrAsTheir32BitValue)
     EXPECT_EQ (routed, &source);
 }
 
-TEST (Rings, ADroppedWordPushPrintsOnceAndOtherDropsAreSilent)
+TEST (Rings, DroppedPushesAreCountedSilently)
 {
     CoreHarness harness;
     float target = 0.0f;
+    const auto droppedBefore = harness.core->getDroppedPushCount();
 
     testing::internal::CaptureStdout();
     for (int i = 0; i < 8191; ++i)
         harness.core->pushData (&target, static_cast<float> (i), 0);
     harness.core->pushData (&target, 1.0f, 0);
-    EXPECT_EQ (testing::internal::GetCapturedStdout(), "");
-
-    testing::internal::CaptureStdout();
     harness.core->pushData (&target, uint64_t { 1 });
     harness.core->pushData (&target, uint64_t { 2 });
-    EXPECT_EQ (testing::internal::GetCapturedStdout(), "Data queue full!!\nData queue full!!\n");
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "") << "the audio thread pushes too: the line is setParameter's";
+    EXPECT_EQ (harness.core->getDroppedPushCount() - droppedBefore, 3u);
 
     harness.render (64);
     EXPECT_EQ (target, 8190.0f) << "the 8191 accepted items were applied in order";
