@@ -2,6 +2,7 @@
 // temporary HOME, and looks at what it leaves on disk and on screen.
 
 #include "tests/app/ChildRunner.h"
+#include "tests/support/HostileCorpus.h"
 
 #include "effects/EffectChain.h"
 #include "engine/VeltCore.h"
@@ -61,6 +62,14 @@ protected:
         ASSERT_TRUE (waitUntil ([this] { return socketFile().exists() || ! first.isRunning(); }, 60000))
             << log.loadFileAsString();
         ASSERT_TRUE (first.isRunning()) << log.loadFileAsString();
+    }
+
+    /** Starts and waits until the window is on screen, so the start-up has run its course. */
+    void startAndShowFirst()
+    {
+        startFirst();
+        ASSERT_TRUE (waitUntil ([] { return runCommand ({ "xdotool", "search", "--onlyvisible", "--name", "^VELT3$" }).trim().isNotEmpty(); },
+                                60000)) << log.loadFileAsString();
     }
 
     void quitFirst()
@@ -200,4 +209,40 @@ TEST_F (AppRun, FirstLaunchImportsNothingFromItsCommandLine)
     quitFirst();
     EXPECT_NE (storedProgramName(), "Ignored On Start");
 }
+
+TEST_F (AppRun, DamagedFilesAreKeptAsideAndEveryStartRuns)
+{
+    // Each of these crashed every start before: too deep for the framework's parser.
+    const struct { juce::File place; const char* reader; const char* corpusFile; } files[] = {
+        { settingsFile(), "app-settings", "deep-nesting.settings" },
+        { home.getChildFile (".config/Brellix/VELT_Settings.xml"), "processor-settings", "deep-nesting.xml" },
+        { home.getChildFile (".config/VELT/Default.veltpresets"), "bank", "deep-nesting.veltpresets" },
+    };
+
+    for (const auto& f : files)
+    {
+        f.place.getParentDirectory().createDirectory();
+        ASSERT_TRUE (velt::test::hostileCorpusFile (f.reader, f.corpusFile).copyFileTo (f.place));
+    }
+
+    startAndShowFirst();
+    quitFirst();
+
+    for (const auto& f : files)
+    {
+        const auto kept = velt::test::keptAsideCopies (f.place);
+        ASSERT_EQ (kept.size(), 1) << f.place.getFullPathName();
+        EXPECT_EQ (kept[0].loadFileAsString(), velt::test::hostileCorpusFile (f.reader, f.corpusFile).loadFileAsString());
+        EXPECT_NE (juce::parseXML (f.place), nullptr) << "a fresh " << f.place.getFileName() << " was written";
+    }
+
+    // A stored position far outside any screen, and a host state size the holder would allocate.
+    settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                    "  <VALUE name=\"windowX\" val=\"2147483647\"/>\n  <VALUE name=\"windowY\" val=\"-2147483648\"/>\n"
+                                    "  <VALUE name=\"filterState\" val=\"999999999.AAAA\"/>\n</PROPERTIES>\n");
+    startAndShowFirst();
+    quitFirst();
+    EXPECT_NE (storedProgramName(), "<no state>") << "the state of this run replaced the refused one";
 }
+}
+
