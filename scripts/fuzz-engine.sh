@@ -13,7 +13,7 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DVELT_BUILD_TESTS=OFF -DVELT_FUZZ=ON
+    -DVELT_BUILD_TESTS=OFF -DVELT_FUZZ=ON -DVELT_VECTOR_CLONES=OFF
 cmake --build "$build" --target velt-core-fuzzer --parallel "${VELT_FUZZ_JOBS:-6}"
 
 corpus="$build/corpus/velt-core"
