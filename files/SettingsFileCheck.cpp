@@ -52,8 +52,8 @@ SettingsFileCheck::Admission SettingsFileCheck::admit (const juce::File& file, X
 
     if (why.isNotEmpty())
     {
-        KeptAside::move (file, what, why);
         admission.keptAside = true;
+        admission.unusable = KeptAside::move (file, what, why) == juce::File();
         return admission;
     }
 

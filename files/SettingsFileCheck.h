@@ -16,6 +16,7 @@ struct SettingsFileCheck
     struct Admission
     {
         bool keptAside = false;        // moved away: the properties file starts empty
+        bool unusable = false;         // could not be moved away: neither read nor write the file
         bool copiedAside = false;      // copied: the file is to be written again clean
         juce::StringArray unsafeKeys;  // values to remove once loaded
     };

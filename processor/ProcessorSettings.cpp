@@ -36,7 +36,9 @@ ProcessorSettings::ProcessorSettings (const juce::File& settingsFile, const juce
     secrets.makeKeyFolderPrivate();
 
     const auto admission = SettingsFileCheck::admit (settingsFile, XmlKind::processorSettings);
-    properties = std::make_unique<juce::PropertiesFile> (settingsFile, makeOptions());
+
+    // A damaged file that could not be moved aside is left alone: the values live in memory.
+    properties = std::make_unique<juce::PropertiesFile> (admission.unusable ? juce::File() : settingsFile, makeOptions());
 
     for (const auto& key : admission.unsafeKeys)
         properties->removeValue (key);

@@ -34,6 +34,7 @@ bool ProgramBank::load (bool force)
         return false;
 
     fileTime = time;
+    saveBlocked = false;
     bool keptAside = false;
     tree = readFile (keptAside);
 
@@ -51,8 +52,9 @@ std::unique_ptr<juce::XmlElement> ProgramBank::readFile (bool& keptAside)
 {
     const auto keep = [this, &keptAside] (const juce::String& why)
     {
-        KeptAside::move (file, "bank file", why);
+        // A file that cannot be moved aside is the only copy of what it holds: never written over.
         keptAside = true;
+        saveBlocked = KeptAside::move (file, "bank file", why) == juce::File();
     };
 
     if (! RegularFile::existsAtPath (file))
@@ -197,7 +199,7 @@ bool ProgramBank::save()
 {
     // Without a data folder the bank lives in memory only; an empty path must never
     // become a file at the root.
-    if (tree == nullptr || file == juce::File())
+    if (tree == nullptr || file == juce::File() || saveBlocked)
         return false;
 
     const auto text = toFileText (*tree);

@@ -31,7 +31,8 @@ public:
         the last load or save, then completes the entries. Returns true when it reloaded. */
     bool load (bool force);
 
-    /** Writes the bank file; returns false (the old file kept) when writing failed. */
+    /** Writes the bank file; returns false (the old file kept) when writing failed, or when the
+        last load found a damaged file it could not keep aside. */
     bool save();
 
     /** Replaces the bank by copies of the factory programs (128 slots) and saves. */
@@ -86,6 +87,7 @@ private:
     Completer complete;
     std::unique_ptr<juce::XmlElement> tree;
     juce::int64 fileTime = 0;
+    bool saveBlocked = false;   // the damaged file could not be kept aside: the bank stays in memory
 
     JUCE_DECLARE_NON_COPYABLE (ProgramBank)
 };
