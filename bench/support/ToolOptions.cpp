@@ -1,9 +1,9 @@
 #include "bench/support/ToolOptions.h"
 
 #include "bench/support/FactoryPrograms.h"
+#include "files/CheckedXml.h"
 #include "programs/ProgramBank.h"
 #include "programs/ProgramTree.h"
-#include "programs/SafeXml.h"
 
 #include <algorithm>
 #include <charconv>
@@ -153,7 +153,8 @@ std::unique_ptr<juce::XmlElement> ToolOptions::loadProgram (std::string& error) 
         return nullptr;
     }
 
-    auto tree = SafeXml::parseFile (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (program.c_str())));
+    auto tree = CheckedXml::parseFile (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (program.c_str())),
+                                       XmlKind::programFile).root;
 
     if (! ProgramTree::isProgramTree (tree.get()))
     {

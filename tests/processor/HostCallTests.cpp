@@ -1,4 +1,4 @@
-#include "tests/support/ProcessorHarness.h"
+#include "tests/support/gui/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "programs/ProgramTree.h"
 #include "tests/support/HostileCorpus.h"
-#include "tests/support/ProcessorHarness.h"
+#include "tests/support/gui/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ juce::MemoryBlock stateOf (VeltAudioProcessor& processor)
 void restore (VeltAudioProcessor& processor, const juce::MemoryBlock& blob)
 {
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
-    ProcessorHarness::runMessagesUntil ([] { return false; }, 20);
+    velt::test::pumpUntil ([] { return false; }, 20);
 }
 
 /** A program state with count attributes on its root, as a host state blob. */

@@ -1,6 +1,6 @@
 #include "app/folders/DataFolders.h"
 #include "tests/support/HostileCorpus.h"
-#include "tests/support/ProcessorHarness.h"
+#include "tests/support/gui/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
