@@ -1,5 +1,7 @@
 #include "online/UpdateSettings.h"
 
+#include "files/SettingsFileCheck.h"
+
 juce::PropertiesFile::Options UpdateSettings::makeUpdateSettingsOptions()
 {
     juce::PropertiesFile::Options options;
@@ -18,7 +20,18 @@ juce::PropertiesFile::Options UpdateSettings::makeUpdateSettingsOptions()
 
 std::unique_ptr<juce::PropertiesFile> UpdateSettings::openUpdateSettings()
 {
-    auto settings = std::make_unique<juce::PropertiesFile> (makeUpdateSettingsOptions());
+    const auto options = makeUpdateSettingsOptions();
+
+    // JUCE's reader parses the file unchecked: a file it could not read is kept aside first.
+    const auto admission = SettingsFileCheck::admit (options.getDefaultFile(), XmlKind::applicationSettings);
+
+    if (admission.unusable)
+        return nullptr;
+
+    auto settings = std::make_unique<juce::PropertiesFile> (options);
+
+    for (const auto& key : admission.unsafeKeys)
+        settings->removeValue (key);
 
     if (! settings->isValidFile())
         return nullptr;

@@ -1,5 +1,6 @@
 #include "processor/VeltAudioProcessor.h"
 
+#include "files/CheckedXml.h"
 #include "online/CommunityPatchList.h"
 #include "online/CommunityService.h"
 #include "online/UpdateChecker.h"
@@ -7,7 +8,6 @@
 #include "processor/ProcessorMessages.h"
 #include "programs/PatchHash.h"
 #include "programs/ProgramTree.h"
-#include "programs/SafeXml.h"
 
 namespace
 {
@@ -125,13 +125,13 @@ bool VeltAudioProcessor::loadCommunityPatch (int index)
     if (! juce::isPositiveAndBelow (index, filteredPatches.size()))
         return false;
 
-    // Downloaded text is outside input: no DOCTYPE, and it must be a program tree.
-    const auto tree = SafeXml::parse (filteredPatches.getReference (index).data);
+    // Downloaded text is outside input: checked as a program file, and it must be a program tree.
+    const auto parsed = CheckedXml::parse (filteredPatches.getReference (index).data, XmlKind::programFile, "downloaded patch");
 
-    if (! ProgramTree::isProgramTree (tree.get()))
+    if (! ProgramTree::isProgramTree (parsed.root.get()))
         return false;
 
-    applyProgramXml (*tree, true);
+    applyProgramXml (*parsed.root, true);
     return true;
 }
 
