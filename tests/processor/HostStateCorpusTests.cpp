@@ -1,3 +1,4 @@
+#include "engine/VeltCore.h"
 #include "programs/ProgramTree.h"
 #include "tests/support/HostileCorpus.h"
 #include "tests/support/gui/ProcessorHarness.h"
