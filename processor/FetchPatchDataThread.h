@@ -4,7 +4,8 @@
 #include "processor/VeltAudioProcessor.h"
 
 /** The community list fetch: one request and parse per start, the result installed on the
-    message thread. Its destructor ends a request in progress and waits for the thread. */
+    message thread. stop (also run by the destructor) ends a request in progress and waits
+    for the thread. */
 class VeltAudioProcessor::FetchPatchDataThread : public juce::Thread
 {
 public:
@@ -12,6 +13,9 @@ public:
     ~FetchPatchDataThread() override;
 
     void run() override;
+
+    /** Ends the request in progress, if any, waits for the thread and keeps it from fetching again. */
+    void stop();
 
     /** The client of the list request, which only this thread uses. */
     orvojuce::HttpClient& getClient() noexcept { return client; }

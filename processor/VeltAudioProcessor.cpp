@@ -49,7 +49,10 @@ VeltAudioProcessor::VeltAudioProcessor()
 
 VeltAudioProcessor::~VeltAudioProcessor()
 {
-    // Both end their requests and wait for their threads before anything they use goes.
+    // Both end their requests and wait for their threads before anything they use goes. The
+    // fetch reaches its client through fetchPatchDataThread, so the thread ends before the
+    // pointer is cleared.
+    fetchPatchDataThread->stop();
     fetchPatchDataThread.reset();
     updateChecker.reset();
     saveSettings();

@@ -22,6 +22,11 @@ VeltAudioProcessor::FetchPatchDataThread::FetchPatchDataThread (VeltAudioProcess
 
 VeltAudioProcessor::FetchPatchDataThread::~FetchPatchDataThread()
 {
+    stop();
+}
+
+void VeltAudioProcessor::FetchPatchDataThread::stop()
+{
     client.cancel();
     stopThread (-1);
 }
