@@ -19,6 +19,7 @@ protected:
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                      .getNonexistentChildFile ("velt-runner", "", false);
         ASSERT_TRUE (folder.createDirectory());
+        helperPid = folder.getChildFile ("helper.pid");
     }
 
     void TearDown() override { folder.deleteRecursively(); }
@@ -33,6 +34,14 @@ protected:
 
     /** A zombie counts as ended: where the process that adopts orphans does not reap them,
         an ended helper stays a zombie. */
+    /** A script that first starts a helper of its own (its pid goes to helperPid), then runs rest. */
+    juce::String scriptWithHelper (const juce::String& name, const juce::String& rest)
+    {
+        return script (name, "sleep 30 &\necho $! > '" + helperPid.getFullPathName() + "'\n" + rest);
+    }
+
+    bool isHelperAlive() const { return isAlive (helperPid.loadFileAsString()); }
+
     static bool isAlive (const juce::String& pidText)
     {
         // The signal that ends it is delivered asynchronously; give it a moment.
@@ -56,6 +65,7 @@ protected:
     static double elapsedMs (double since) { return juce::Time::getMillisecondCounterHiRes() - since; }
 
     juce::File folder;
+    juce::File helperPid;
 };
 } // namespace
 
@@ -143,8 +153,7 @@ TEST_F (ProcessRunnerTest, ReportsProgramsThatCannotStart)
 
 TEST_F (ProcessRunnerTest, TimeOutAndCancelEndTheWholeGroup)
 {
-    const auto pidFile = folder.getChildFile ("helper.pid");
-    const auto tool = script ("stuck", "sleep 30 &\necho $! > '" + pidFile.getFullPathName() + "'\necho started\nwait");
+    const auto tool = scriptWithHelper ("stuck", "echo started\nwait");
 
     ProcessRequest request;
     request.arguments = { tool };
@@ -156,7 +165,7 @@ TEST_F (ProcessRunnerTest, TimeOutAndCancelEndTheWholeGroup)
     EXPECT_EQ (result.exitCode, -1);
     EXPECT_EQ (result.output, "started\n");
     EXPECT_LT (elapsedMs (since), 5000.0);
-    EXPECT_FALSE (isAlive (pidFile.loadFileAsString()));
+    EXPECT_FALSE (isHelperAlive());
 
     std::atomic<bool> cancel { false };
     std::thread canceller ([&cancel] { juce::Thread::sleep (300); cancel = true; });
@@ -168,13 +177,12 @@ TEST_F (ProcessRunnerTest, TimeOutAndCancelEndTheWholeGroup)
     EXPECT_TRUE (result.cancelled);
     EXPECT_FALSE (result.timedOut);
     EXPECT_LT (elapsedMs (since), 5000.0);
-    EXPECT_FALSE (isAlive (pidFile.loadFileAsString()));
+    EXPECT_FALSE (isHelperAlive());
 }
 
 TEST_F (ProcessRunnerTest, HelpersThatKeepTheOutputOpenDoNotHoldTheResult)
 {
-    const auto pidFile = folder.getChildFile ("helper.pid");
-    const auto tool = script ("leaves-helper", "sleep 30 &\necho $! > '" + pidFile.getFullPathName() + "'\necho done\nexit 0");
+    const auto tool = scriptWithHelper ("leaves-helper", "echo done\nexit 0");
 
     ProcessRequest request;
     request.arguments = { tool };
@@ -185,7 +193,7 @@ TEST_F (ProcessRunnerTest, HelpersThatKeepTheOutputOpenDoNotHoldTheResult)
     EXPECT_TRUE (result.succeeded());
     EXPECT_EQ (result.output, "done\n");
     EXPECT_LT (elapsedMs (since), 5000.0);
-    EXPECT_FALSE (isAlive (pidFile.loadFileAsString()));
+    EXPECT_FALSE (isHelperAlive());
 }
 
 TEST_F (ProcessRunnerTest, EnvironmentEntriesReplaceInheritedOnes)
