@@ -3,6 +3,7 @@
 #include "editor/IphoneMainComponent.h"
 #include "editor/MacCardComponent.h"
 #include "editor/SettingsStandIns.h"
+#include "editor/shell/MacInfoComponent.h"
 #include "online/UpdateService.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "processor/VeltAudioProcessor.h"
@@ -47,6 +48,7 @@ VeltAudioProcessorEditor::~VeltAudioProcessorEditor()
 {
     stopTimer();
     settingsPanel.reset();
+    commentPanel.reset();
     desktopRoot.reset();
     compactRoot.reset();
     currentRoot = nullptr;
@@ -185,6 +187,25 @@ void VeltAudioProcessorEditor::showSettings (bool show)
 
     currentRoot->addAndMakeVisible (*settingsPanel);
     settingsPanel->setTopLeftPosition (0, 0);
+}
+
+void VeltAudioProcessorEditor::showInfoPanel (bool show)
+{
+    if (! show)
+    {
+        if (commentPanel != nullptr)
+            currentRoot->removeChildComponent (commentPanel.get());
+
+        commentPanel.reset();
+        return;
+    }
+
+    if (commentPanel != nullptr)
+        return;
+
+    commentPanel = std::make_unique<MacInfoComponent> (veltProcessor);
+    currentRoot->addAndMakeVisible (*commentPanel);
+    commentPanel->setTopLeftPosition (0, 0);
 }
 
 void VeltAudioProcessorEditor::setFullScreen (bool on)

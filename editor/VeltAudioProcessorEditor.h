@@ -8,6 +8,7 @@
 #include <memory>
 
 class IphoneMainComponent;
+class MacInfoComponent;
 class MacCardComponent;
 class VeltAudioProcessor;
 
@@ -49,10 +50,13 @@ public:
         replacing an open one, or closes it. */
     void showSettings (bool show) override;
 
-    // The program lists and the comment panel come with their own views; until those exist
-    // there is nothing to open or close.
+    // The program lists come with their own views; until those exist there is nothing to
+    // open or close.
     void showProgramList (bool, bool) override {}
-    void showInfoPanel (bool) override {}
+
+    /** Opens the comment panel at the top-left of the current root, unless one is open, or
+        closes it. */
+    void showInfoPanel (bool show) override;
 
     juce::Component* getCurrentRoot() const override { return currentRoot; }
 
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<MacCardComponent> desktopRoot;
     juce::Component* currentRoot = nullptr;
     std::unique_ptr<juce::Component> settingsPanel;
+    std::unique_ptr<MacInfoComponent> commentPanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltAudioProcessorEditor)
 };

@@ -4,6 +4,7 @@
 #include "editor/services/EditorServices.h"
 #include "editor/shell/IphoneLiveViewComponent.h"
 #include "editor/shell/ProgramExport.h"
+#include "engine/VeltCore.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "orvojuce/widgets/OrvoLed.h"
 

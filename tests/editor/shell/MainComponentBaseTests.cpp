@@ -3,6 +3,7 @@
 // meters, knob mode, the live view and the audio tap.
 
 #include "editor/shell/IphoneLiveViewComponent.h"
+#include "engine/VeltCore.h"
 #include "tests/editor/shell/ProbeView.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/gui/ProcessorHarness.h"
