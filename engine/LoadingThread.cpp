@@ -2,6 +2,25 @@
 
 #include "engine/VeltCore.h"
 
+#include <condition_variable>
+#include <mutex>
+
+namespace
+{
+struct LoadingHold
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+
+    static LoadingHold& get()
+    {
+        static LoadingHold hold;
+        return hold;
+    }
+};
+}
+
 LoadingThread::LoadingThread (VeltCore& coreToLoad, double buildSampleRate)
     : juce::Thread ("LoadingThread"), core (coreToLoad), sampleRate (buildSampleRate)
 {
@@ -15,5 +34,29 @@ LoadingThread::~LoadingThread()
 
 void LoadingThread::run()
 {
+    {
+        auto& hold = LoadingHold::get();
+        std::unique_lock<std::mutex> lock (hold.mutex);
+        hold.released.wait (lock, [&hold] { return ! hold.held; });
+    }
+
     core.acquireWaveTables (sampleRate);
+}
+
+void LoadingThread::holdAll()
+{
+    const std::lock_guard<std::mutex> lock (LoadingHold::get().mutex);
+    LoadingHold::get().held = true;
+}
+
+void LoadingThread::releaseAll()
+{
+    auto& hold = LoadingHold::get();
+
+    {
+        const std::lock_guard<std::mutex> lock (hold.mutex);
+        hold.held = false;
+    }
+
+    hold.released.notify_all();
 }

@@ -19,6 +19,11 @@ public:
 
     void run() override;
 
+    /** While held, every loader waits before it loads: the views' loading state lasts until
+        releaseAll(). For tests of that state; a held loader's destruction waits too. */
+    static void holdAll();
+    static void releaseAll();
+
 private:
     VeltCore& core;
     const double sampleRate;

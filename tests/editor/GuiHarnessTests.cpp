@@ -77,3 +77,20 @@ TEST (GuiHarness, ParameterProbeCountsGesturesAndWritesPerHostIndex)
     EXPECT_EQ (probe.getWrittenIndices(), juce::Array<int> ({ 37, 222 }));
 }
 }
+
+TEST (GuiHarness, HeldLoadingRunsUntilReleased)
+{
+    velt::test::ProcessorHarness::Options options;
+    options.holdLoading = true;
+    velt::test::ProcessorHarness processor (options);
+
+    velt::test::pumpFor (300);
+    EXPECT_TRUE (processor->isLoadingWaveTables());
+
+    EXPECT_TRUE (processor.releaseLoading());
+    EXPECT_FALSE (processor->isLoadingWaveTables());
+
+    // Built again in the same home, the processor reads the cache at once.
+    processor.recreate();
+    EXPECT_TRUE (processor.waitForTables());
+}

@@ -1,7 +1,10 @@
 #include "tests/support/gui/ProcessorHarness.h"
 
 #include "editor/VeltAudioProcessorEditor.h"
+#include "engine/LoadingThread.h"
 #include "tests/support/waves/SharedWaveCache.h"
+
+#include <utility>
 
 namespace velt::test
 {
@@ -12,6 +15,13 @@ ProcessorHarness::ProcessorHarness (Options optionsToUse)
 {
     if (options.seedWaveCache)
         linkSharedWaveCache (getHome());
+
+    if (options.holdLoading)
+    {
+        LoadingThread::holdAll();
+        loadingHeld = true;
+        options.waitForTables = false;
+    }
 
     create();
 }
@@ -31,10 +41,15 @@ void ProcessorHarness::create()
     if (options.waitForTables)
     {
         waitForTables();
-        // The stand-alone player enables the main buses this way before playing.
-        processor->setPlayConfigDetails (2, 2, options.sampleRate, 512);
-        processor->prepareToPlay (options.sampleRate, 512);
+        prepareForPlayback();
     }
+}
+
+void ProcessorHarness::prepareForPlayback()
+{
+    // The stand-alone player enables the main buses this way before playing.
+    processor->setPlayConfigDetails (2, 2, options.sampleRate, 512);
+    processor->prepareToPlay (options.sampleRate, 512);
 }
 
 bool ProcessorHarness::waitForTables()
@@ -47,8 +62,24 @@ bool ProcessorHarness::waitForTables()
     return ! processor->isLoadingWaveTables();
 }
 
+bool ProcessorHarness::releaseLoading()
+{
+    if (! std::exchange (loadingHeld, false))
+        return false;
+
+    LoadingThread::releaseAll();
+
+    if (! waitForTables())
+        return false;
+
+    prepareForPlayback();
+    return true;
+}
+
 void ProcessorHarness::destroy()
 {
+    // A held loading thread would keep the processor's destructor waiting for ever.
+    releaseLoading();
     closeEditor();
     processor.reset();
 }

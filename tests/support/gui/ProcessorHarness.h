@@ -31,7 +31,9 @@ namespace velt::test
     processes of one build (generated once, under a lock) instead of generating the tables;
     waitForTables finishes the build before the test starts and prepares the processor for
     playback, while without it the test gets the processor at once, loading thread still
-    running, audio silent and no device preparation done. */
+    running, audio silent and no device preparation done. With holdLoading the loading thread
+    waits before it loads until releaseLoading(), so a test sees the loading state for as long
+    as it needs. */
 class ProcessorHarness : public GuiSession
 {
 public:
@@ -46,6 +48,8 @@ public:
         /** Lets the first editor start the update check; the test points the service
             configuration in the home at a loopback server first. */
         bool updateCheck = false;
+        /** Keeps the loading thread running until releaseLoading(); overrides waitForTables. */
+        bool holdLoading = false;
     };
 
     ProcessorHarness();
@@ -62,6 +66,10 @@ public:
     /** Waits (up to a minute) for the wave tables; false on time-out. */
     bool waitForTables();
 
+    /** Lets a held loading thread read its cache, waits for the tables and prepares playback
+        as waitForTables does; false when the tables did not arrive. Does nothing unless held. */
+    bool releaseLoading();
+
     /** Opens the editor through createEditorIfNeeded, as a wrapper does, with the update check
         marked as started (unless Options::updateCheck) so that no test reaches the network. onDesktop puts it into a window
         of its own (for focus and mouse input); otherwise it is rendered without one. */
@@ -75,8 +83,10 @@ public:
 
 private:
     void create();
+    void prepareForPlayback();
 
     Options options;
+    bool loadingHeld = false;
     std::unique_ptr<VeltAudioProcessor> processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
