@@ -34,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (ProgramTree::isProgramTree (parsed.root.get()))
     {
-        ProgramXml::readIntoCore (*core, *parsed.root);
+        ProgramRecord record;
+
+        if (ProgramXml::prepareCoreProgram (*parsed.root, record))
+            core->setProgram (record);
 
         if (auto* fxProgram = ProgramTree::findChild (ProgramTree::getCurrentProgram (parsed.root.get()), "FXProgram"))
             for (auto* entry = fxProgram->getFirstChildElement(); entry != nullptr; entry = entry->getNextElement())
