@@ -5,7 +5,7 @@
 #include <atomic>
 #include <functional>
 
-/** Hands MIDI program numbers from the audio thread to the message thread.
+/** Hands program numbers from the audio thread (or any other) to the message thread.
 
     The audio thread only stores the number in an atomic, so it never locks or
     allocates (posting a JUCE message does both); a message-thread timer picks

@@ -37,11 +37,11 @@ VeltAudioProcessor::VeltAudioProcessor()
     loadPresetBank (false);
 
     currentProgramIndex = 0;
-    setCurrentProgram (0);
+    selectProgram (0);
 
     midiProgramChangeFilter = wrapperType != wrapperType_Standalone;
 
-    programChangeRelay = std::make_unique<ProgramChangeRelay> ([this] (int program) { setCurrentProgram (program); });
+    programChangeRelay = std::make_unique<ProgramChangeRelay> ([this] (int program) { selectProgram (program); });
     fetchPatchDataThread = std::make_unique<FetchPatchDataThread> (*this);
     updateRetryTimer = std::make_unique<UpdateRetryTimer> ([this] { retryHeldBackUpdates(); });
     constructed = true;

@@ -98,6 +98,10 @@ public:
 
     int getNumPrograms() override;
     int getCurrentProgram() override { return currentProgramIndex; }
+    /** [any thread] Selects bank slot index. Hosts call this from their own threads (a VST3
+        host's program parameter arrives with the audio); off the message thread the selection,
+        which parses the program and tells the listeners, is handed to the message thread as a
+        MIDI program change is, the last one winning. */
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
@@ -357,6 +361,9 @@ public:
     juce::String getControllerName (int index) const;
 
 private:
+    /** [message thread] The selection steps of setCurrentProgram. */
+    void selectProgram (int index);
+
     void createParameters();
     void loadProgramResources();
     void renderSpan (juce::AudioBuffer<float>& buffer, juce::MidiBufferIterator& midiEvent,

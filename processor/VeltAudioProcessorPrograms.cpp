@@ -1,9 +1,10 @@
 #include "processor/VeltAudioProcessor.h"
 
 #include "app/folders/DataFolders.h"
-#include "files/CheckedXml.h"
 #include "effects/EffectChain.h"
 #include "engine/VeltCore.h"
+#include "files/CheckedXml.h"
+#include "processor/ProgramChangeRelay.h"
 #include "programs/FactoryResources.h"
 #include "programs/PatchHash.h"
 #include "programs/ProgramBank.h"
@@ -183,6 +184,14 @@ juce::String VeltAudioProcessor::getPatchMD5 (const juce::XmlElement* tree)
 // Selection and audition
 
 void VeltAudioProcessor::setCurrentProgram (int index)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread() || programChangeRelay == nullptr)
+        selectProgram (index);
+    else
+        programChangeRelay->post (index);
+}
+
+void VeltAudioProcessor::selectProgram (int index)
 {
     if (previewing || bank == nullptr || ! bank->isSlot (index))
         return;

@@ -101,7 +101,7 @@ void VeltAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         const auto index = integer ("ProgramIndex", -1, std::numeric_limits<int>::max());
 
         if (juce::isPositiveAndBelow (index, getNumPrograms()))
-            setCurrentProgram (index);
+            selectProgram (index);
     }
 
     if (text ("KnobMode").isNotEmpty())
