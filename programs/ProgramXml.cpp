@@ -36,7 +36,20 @@ std::unique_ptr<juce::XmlElement> ProgramXml::createFxProgramXml (const EffectCh
 
 bool ProgramXml::prepareCoreProgram (const juce::XmlElement& tree, ProgramRecord& record)
 {
-    return VeltCore::parseProgramXml (tree.toString().toRawUTF8(), record);
+    // The core's reader looks at the root's tag and its first CurrentProgram > VELTProgram only;
+    // handing it nothing else keeps what a host state adds (attributes, the eighteen values,
+    // any size of foreign content) from costing the reader time.
+    juce::XmlElement core (tree.getTagName());
+
+    if (auto* current = ProgramTree::findChild (&tree, "CurrentProgram"))
+    {
+        auto* currentCopy = core.createNewChildElement ("CurrentProgram");
+
+        if (auto* veltProgram = ProgramTree::findChild (current, "VELTProgram"))
+            currentCopy->addChildElement (new juce::XmlElement (*veltProgram));
+    }
+
+    return VeltCore::parseProgramXml (core.toString().toRawUTF8(), record);
 }
 
 int ProgramXml::findEffectParameter (const OrvofxCore& effect, const juce::String& tag)
