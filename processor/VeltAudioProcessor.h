@@ -24,6 +24,11 @@ class EditorServices;
 class UpdateChecker;
 class UpdateRetryTimer;
 
+namespace orvojuce
+{
+class HttpClient;
+}
+
 /** The plug-in processor: owns the synthesis core, the five effects, the host
     parameters and the program bank, turns MIDI into core events and tells its
     listeners what changed.
@@ -328,8 +333,9 @@ public:
     void deletePatch (int index);
     static void removePatchByUuid (juce::Array<CommunityPatch>& patches, const juce::String& uuid);
     /** [upload task thread] Uploads the current program; onDone (true) on success. Failures
-        are shown through postUploadResult before onDone (false). */
-    void uploadPatch (std::function<void (bool)> onDone);
+        are shown through postUploadResult before onDone (false). The request goes through
+        client when given, so that another thread can cancel it. */
+    void uploadPatch (std::function<void (bool)> onDone, orvojuce::HttpClient* client = nullptr);
     /** [any thread] An OK alert over the open editor's root view, on the message thread. */
     void postUploadResult (const juce::String& title, const juce::String& text);
 

@@ -160,7 +160,7 @@ void VeltAudioProcessor::deletePatch (int index)
     callListeners ([&uuid] (Listener& l) { l.communityPatchDeleted (uuid); });
 }
 
-void VeltAudioProcessor::uploadPatch (std::function<void (bool)> onDone)
+void VeltAudioProcessor::uploadPatch (std::function<void (bool)> onDone, orvojuce::HttpClient* client)
 {
     const auto fail = [this, &onDone] (const juce::String& title, const juce::String& text)
     {
@@ -203,8 +203,8 @@ void VeltAudioProcessor::uploadPatch (std::function<void (bool)> onDone)
 
     upload.uuid = juce::Uuid().toString();
 
-    orvojuce::HttpClient client;
-    const auto result = CommunityService::fromConfiguration().uploadPatch (client, upload);
+    orvojuce::HttpClient ownClient;
+    const auto result = CommunityService::fromConfiguration().uploadPatch (client != nullptr ? *client : ownClient, upload);
 
     if (! result.succeeded)
         return fail (result.title, result.message);

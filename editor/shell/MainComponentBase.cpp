@@ -4,6 +4,7 @@
 #include "editor/services/EditorServices.h"
 #include "editor/shell/IphoneLiveViewComponent.h"
 #include "editor/shell/ProgramExport.h"
+#include "editor/shell/UploadTask.h"
 #include "engine/VeltCore.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "orvojuce/widgets/OrvoLed.h"
@@ -146,6 +147,10 @@ void MainComponentBase::buttonClicked (juce::Button* button)
     {
         showSettings (true);
     }
+    else if (button == slots.upload)
+    {
+        confirmUpload();
+    }
     else if (button == slots.keyboardToggle)
     {
         toggleKeyboard();
@@ -262,6 +267,40 @@ void MainComponentBase::showProgramListForWrite (bool show)
 }
 
 //==============================================================================
+void MainComponentBase::confirmUpload()
+{
+    juce::Component::SafePointer<MainComponentBase> self (this);
+    orvojuce::OrvoAlertComponent::showYesNo (this, TRANS ("Upload your program"),
+                                             TRANS ("You can upload your program only. Do you agree?"),
+                                             [self] (int result)
+                                             {
+                                                 if (self != nullptr)
+                                                     self->uploadConfirmed (result);
+                                             });
+}
+
+void MainComponentBase::uploadConfirmed (int result)
+{
+    if (result != 1)
+        return;
+
+    // The task owns itself; it may outlive this view, which it then no longer calls.
+    juce::Component::SafePointer<MainComponentBase> self (this);
+    auto* task = new UploadTask (processor, [self] (bool success)
+                                 {
+                                     if (self != nullptr)
+                                         self->uploadFinished (success);
+                                 });
+    task->launchThread();
+}
+
+void MainComponentBase::uploadFinished (bool success)
+{
+    // A failure was shown by the upload itself.
+    if (success)
+        showAlert (TRANS ("Upload Successful"), TRANS ("The program has been uploaded successfully!"));
+}
+
 void MainComponentBase::exportProgramFile()
 {
     auto folder = std::make_unique<TemporaryExportFolder>();
@@ -335,8 +374,7 @@ void MainComponentBase::programNameEdited()
         processor.setCurrentProgramName (name->getText());
 
     // During a preview the processor ignores the name; the label must not keep it.
-    markDisplayDirty();
-    triggerAsyncUpdate();
+    refreshDisplayLater();
 }
 
 void MainComponentBase::mouseDown (const juce::MouseEvent&)
@@ -413,20 +451,17 @@ void MainComponentBase::audioBlockProcessed (const juce::AudioBuffer<float>& buf
 
 void MainComponentBase::currentProgramChanged (int)
 {
-    markDisplayDirty();
-    triggerAsyncUpdate();
+    refreshDisplayLater();
 }
 
 void MainComponentBase::programLoaded()
 {
-    markDisplayDirty();
-    triggerAsyncUpdate();
+    refreshDisplayLater();
 }
 
 void MainComponentBase::programModifiedChanged (bool)
 {
-    markDisplayDirty();
-    triggerAsyncUpdate();
+    refreshDisplayLater();
 }
 
 void MainComponentBase::knobModeChanged (int mode)
@@ -443,4 +478,11 @@ void MainComponentBase::knobModeChanged (int mode)
 void MainComponentBase::markDisplayDirty()
 {
     displayDirty.store (true);
+}
+
+void MainComponentBase::refreshDisplayLater()
+{
+    // Safe from any thread: many notices before the update runs give one refresh.
+    markDisplayDirty();
+    triggerAsyncUpdate();
 }

@@ -54,7 +54,7 @@ public:
         juce::Button* info = nullptr;           ///< opens the comment panel
         juce::Button* settings = nullptr;       ///< opens the compact settings page over this view
         juce::Button* write = nullptr;          ///< opens the compact overwrite list
-        juce::Button* upload = nullptr;         ///< the community upload; comes with the online client
+        juce::Button* upload = nullptr;         ///< asks, then uploads the program
         juce::Button* keyboardToggle = nullptr; ///< shows or hides the keyboard and octave buttons
         orvojuce::OrvoLed* breathMeter = nullptr;
         orvojuce::OrvoLed* vibratoMeter = nullptr;
@@ -111,6 +111,15 @@ public:
         temporary folder is removed either way. The save dialog calls this. */
     void saveExportTo (const juce::File& chosen);
 
+    /** Asks whether to upload; Yes starts an UploadTask. */
+    void confirmUpload();
+    void uploadConfirmed (int result);
+    void uploadFinished (bool success);
+
+    /** The uploader: a modal progress window over the processor's upload on a thread of its
+        own. It owns itself and is deleted by the message that carries its result. */
+    class UploadTask;
+
     /** The program-name label's text-change callback. */
     void programNameEdited();
 
@@ -152,6 +161,7 @@ private:
     };
 
     void markDisplayDirty();
+    void refreshDisplayLater();
     void refreshKeyWidth();
     void shiftKeyboard (int semitones);
     void updateMeters();
