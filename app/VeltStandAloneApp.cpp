@@ -3,6 +3,8 @@
 #include "app/ApplicationSettingsCheck.h"
 #include "processor/VeltAudioProcessor.h"
 
+#include <iostream>
+
 namespace juce
 {
 VeltStandAloneApp::VeltStandAloneApp()
@@ -36,8 +38,18 @@ VeltStandAloneApp::VeltStandAloneApp()
         const auto forwarded = SingleInstanceChannel::makeForwardable (getCommandLineParameters(),
                                                                        File::getCurrentWorkingDirectory());
 
-        for (int attempt = 0; attempt < 50 && ! instanceChannel->sendToRunningInstance (forwarded); ++attempt)
-            Thread::sleep (100);
+        for (int attempt = 0; attempt < 50 && ! reachedRunningInstance; ++attempt)
+        {
+            reachedRunningInstance = instanceChannel->sendToRunningInstance (forwarded);
+
+            if (! reachedRunningInstance)
+                Thread::sleep (100);
+        }
+
+        // The running copy may be another build, or hidden: say where the request went.
+        std::cout << (reachedRunningInstance ? "VELT3 is already running: this launch was handed to it."
+                                             : "VELT3 is already running but did not answer: this launch was not handed to it.")
+                  << std::endl;
     }
 }
 
@@ -88,6 +100,7 @@ void VeltStandAloneApp::initialise (const String&)
 {
     if (handedToRunningInstance)
     {
+        setApplicationReturnValue (reachedRunningInstance ? 0 : 1);
         quit();
         return;
     }
@@ -98,7 +111,8 @@ void VeltStandAloneApp::initialise (const String&)
     const auto area = Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr
                           ? Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea
                           : Rectangle<int> (0, 0, mainWindow->getWidth(), mainWindow->getHeight());
-    mainWindow->setBounds (mainWindow->getBounds().withCentre (area.getCentre()));
+    // Centred, and on the screen even when the saved or default size would not fit it.
+    mainWindow->setBounds (mainWindow->getBounds().withCentre (area.getCentre()).constrainedWithin (area));
     mainWindow->setVisible (true);
 
     startInstanceChannel();

@@ -42,5 +42,6 @@ private:
     std::unique_ptr<SingleInstanceChannel> instanceChannel;
     std::unique_ptr<QuitSignal> quitSignal;
     bool handedToRunningInstance = false;
+    bool reachedRunningInstance = false;
 };
 }

@@ -8,6 +8,8 @@
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "processor/VeltAudioProcessor.h"
 
+#include <limits>
+
 VeltAudioProcessorEditor::VeltAudioProcessorEditor (VeltAudioProcessor& processorToUse)
     : juce::AudioProcessorEditor (processorToUse),
       veltProcessor (processorToUse)
@@ -30,9 +32,10 @@ VeltAudioProcessorEditor::VeltAudioProcessorEditor (VeltAudioProcessor& processo
         height = MacCardComponent::designHeight;
     }
 
-    setSize (width, height);
+    setSizeWithinDisplay (width, height);
 
     const auto wrapper = veltProcessor.wrapperType;
+    setConstrainer (&constrainer);
     setResizable (true, wrapper != juce::AudioProcessor::wrapperType_Standalone
                             && wrapper != juce::AudioProcessor::wrapperType_AudioUnitv3);
     setAspectRatioOf (*currentRoot);
@@ -47,6 +50,7 @@ VeltAudioProcessorEditor::VeltAudioProcessorEditor (VeltAudioProcessor& processo
 VeltAudioProcessorEditor::~VeltAudioProcessorEditor()
 {
     stopTimer();
+    setConstrainer (nullptr);
     settingsPanel.reset();
     commentPanel.reset();
     desktopRoot.reset();
@@ -67,13 +71,22 @@ void VeltAudioProcessorEditor::paint (juce::Graphics& g)
 
 void VeltAudioProcessorEditor::resized()
 {
+    // A size bigger than the display would open the next session off the screen.
     if (veltProcessor.wrapperType != juce::AudioProcessor::wrapperType_AudioUnitv3)
-        veltProcessor.setEditorSize (getWidth(), getHeight());
-
-    if (currentRoot != nullptr && currentRoot->getWidth() > 0)
     {
-        const auto scale = (double) getWidth() / (double) currentRoot->getWidth();
-        currentRoot->setTransform (juce::AffineTransform::scale ((float) scale));
+        const auto saved = juce::Rectangle<int> (getWidth(), getHeight()).constrainedWithin (getDisplayArea().withZeroOrigin());
+        veltProcessor.setEditorSize (saved.getWidth(), saved.getHeight());
+    }
+
+    // The root keeps its proportions: a size of other proportions (one a window manager
+    // imposed) shows it whole and centred, with the black background beside it.
+    if (currentRoot != nullptr && currentRoot->getWidth() > 0 && currentRoot->getHeight() > 0)
+    {
+        const auto scale = juce::jmin ((double) getWidth() / (double) currentRoot->getWidth(),
+                                       (double) getHeight() / (double) currentRoot->getHeight());
+        const auto x = ((double) getWidth() - scale * currentRoot->getWidth()) / 2.0;
+        const auto y = ((double) getHeight() - scale * currentRoot->getHeight()) / 2.0;
+        currentRoot->setTransform (juce::AffineTransform::scale ((float) scale).translated ((float) x, (float) y));
     }
 
     auto* topLevel = getTopLevelComponent();
@@ -134,7 +147,7 @@ void VeltAudioProcessorEditor::applyMobileEditorSize (int size)
 
     setAspectRatioOf (*compactRoot);
     const auto factor = size == 2 ? 2 : 1;
-    setSize (compactRoot->getWidth() * factor, compactRoot->getHeight() * factor);
+    setSizeWithinDisplay (compactRoot->getWidth() * factor, compactRoot->getHeight() * factor);
 }
 
 void VeltAudioProcessorEditor::applyDesktopEditorSize (int size)
@@ -149,8 +162,8 @@ void VeltAudioProcessorEditor::applyDesktopEditorSize (int size)
     if (size < 1 || size > 5)
         size = 5;
 
-    setSize (size * MacCardComponent::designWidth / (size + 1),
-             size * MacCardComponent::designHeight / (size + 1));
+    setSizeWithinDisplay (size * MacCardComponent::designWidth / (size + 1),
+                          size * MacCardComponent::designHeight / (size + 1));
 }
 
 void VeltAudioProcessorEditor::requestSize (int width, int height)
@@ -166,7 +179,38 @@ void VeltAudioProcessorEditor::timerCallback()
         return;
 
     sizeRequestPending = false;
-    setSize (requestedWidth, requestedHeight);
+    setSizeWithinDisplay (requestedWidth, requestedHeight);
+}
+
+juce::Rectangle<int> VeltAudioProcessorEditor::getDisplayArea() const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = isShowing() ? displays.getDisplayForRect (getScreenBounds()) : displays.getPrimaryDisplay();
+
+    if (display == nullptr)
+        return { std::numeric_limits<int>::max() / 2, std::numeric_limits<int>::max() / 2 };
+
+    auto area = display->userArea;
+
+    if (auto* peer = getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            area = frame->subtractedFrom (area);
+
+    return area;
+}
+
+void VeltAudioProcessorEditor::setSizeWithinDisplay (int width, int height)
+{
+    const auto area = getDisplayArea();
+
+    if (width > area.getWidth() || height > area.getHeight())
+    {
+        const auto scale = juce::jmin ((double) area.getWidth() / (double) width, (double) area.getHeight() / (double) height);
+        width = (int) (width * scale);
+        height = (int) (height * scale);
+    }
+
+    setSize (width, height);
 }
 
 void VeltAudioProcessorEditor::showSettings (bool show)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorConstrainer.h"
 #include "editor/services/EditorServices.h"
 #include "editor/services/VeltLookAndFeel.h"
 
@@ -75,9 +76,15 @@ private:
     void timerCallback() override;
     void setAspectRatioOf (const juce::Component& root);
 
+    /** Sets the size, shrunk in proportion where needed to fit the user area of the display
+        the editor is on (the main one before it shows), less its window's frame. */
+    void setSizeWithinDisplay (int width, int height);
+    juce::Rectangle<int> getDisplayArea() const;
+
     VeltAudioProcessor& veltProcessor;
     ForcePopupsInParentWindow popupsInParentWindow;
     VeltLookAndFeel lookAndFeel;
+    EditorConstrainer constrainer;
     bool sizeRequestPending = false;
     int requestedWidth = 100;
     int requestedHeight = 100;

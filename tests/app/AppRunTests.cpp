@@ -50,7 +50,37 @@ protected:
         env.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
         // The X and font libraries the framework loads keep allocations until exit.
         env.set ("ASAN_OPTIONS", "detect_leaks=0");
+
+        if (display.isNotEmpty())
+            env.set ("DISPLAY", display);
+
         return env;
+    }
+
+    /** The visible application window's X, Y, WIDTH and HEIGHT, or an empty set. */
+    juce::StringPairArray windowGeometry() const
+    {
+        juce::StringPairArray geometry;
+        const auto lines = juce::StringArray::fromLines (
+            runCommand (onDisplay ({ "xdotool", "search", "--onlyvisible", "--name", "^VELT3$", "getwindowgeometry", "--shell" })));
+
+        for (const auto& line : lines)
+            if (line.contains ("="))
+                geometry.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+
+        return geometry;
+    }
+
+    /** A command for the display the application runs on. */
+    juce::StringArray onDisplay (juce::StringArray command) const
+    {
+        if (display.isNotEmpty())
+        {
+            command.insert (0, "DISPLAY=" + display);
+            command.insert (0, "env");
+        }
+
+        return command;
     }
 
     juce::File socketFile() const { return runtime.getChildFile ("VELT3").getChildFile ("instance.sock"); }
@@ -129,6 +159,7 @@ protected:
     }
 
     juce::File home, runtime, log;
+    juce::String display; // the test command's own display when empty
     ChildRunner first;
 };
 
@@ -162,12 +193,7 @@ TEST_F (AppRun, WindowOpensCentredEvenWithAStoredPosition)
     juce::StringPairArray geometry;
     ASSERT_TRUE (waitUntil ([&]
     {
-        geometry.clear();
-        const auto lines = juce::StringArray::fromLines (
-            runCommand ({ "xdotool", "search", "--onlyvisible", "--name", "^VELT3$", "getwindowgeometry", "--shell" }));
-        for (const auto& line : lines)
-            if (line.contains ("="))
-                geometry.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+        geometry = windowGeometry();
         return geometry["WIDTH"].getIntValue() > 0;
     }, 20000));
 
@@ -192,9 +218,13 @@ TEST_F (AppRun, SecondLaunchHandsItsProgramFileToTheRunningInstance)
     startFirst();
 
     ChildRunner second;
-    ASSERT_TRUE (second.start (VELT_APP_BINARY, { file.getFullPathName().quoted() }, environment(), log));
+    const auto secondLog = home.getChildFile ("second.log");
+    ASSERT_TRUE (second.start (VELT_APP_BINARY, { file.getFullPathName().quoted() }, environment(), secondLog));
     int exitCode = -1;
-    ASSERT_TRUE (second.waitForExit (30000, exitCode)) << log.loadFileAsString();
+    ASSERT_TRUE (second.waitForExit (30000, exitCode)) << secondLog.loadFileAsString();
+    EXPECT_EQ (exitCode, 0);
+    EXPECT_TRUE (secondLog.loadFileAsString().contains ("VELT3 is already running: this launch was handed to it.\n"))
+        << secondLog.loadFileAsString();
     EXPECT_TRUE (first.isRunning());
 
     juce::Thread::sleep (500);
@@ -244,5 +274,103 @@ TEST_F (AppRun, DamagedFilesAreKeptAsideAndEveryStartRuns)
     quitFirst();
     EXPECT_NE (storedProgramName(), "<no state>") << "the state of this run replaced the refused one";
 }
+
+struct ScreenCase
+{
+    const char* manager; // a window manager's program, or nullptr for none
+    int width, height;
+};
+
+/** The application on an X display of its own, of a chosen size, under a window manager or
+    none: a manager that maximises every window (matchbox) imposes a size the editor's
+    proportions do not have. */
+class AppRunOnScreen : public AppRun, public ::testing::WithParamInterface<ScreenCase>
+{
+protected:
+    void SetUp() override
+    {
+        AppRun::SetUp();
+
+        if (IsSkipped())
+            return;
+
+        const auto& screen = GetParam();
+        const auto serverLog = home.getChildFile ("xvfb.log");
+        const auto size = juce::String (screen.width) + "x" + juce::String (screen.height) + "x24";
+        ASSERT_TRUE (server.start ("/usr/bin/Xvfb", { "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", size }, {}, serverLog));
+
+        // The server writes its display number on a line of its own once it is ready.
+        ASSERT_TRUE (waitUntil ([&]
+        {
+            for (const auto& line : juce::StringArray::fromLines (serverLog.loadFileAsString()))
+                if (line.trim().isNotEmpty() && line.trim().containsOnly ("0123456789"))
+                    display = ":" + line.trim();
+
+            return display.isNotEmpty();
+        }, 20000)) << serverLog.loadFileAsString();
+
+        if (screen.manager != nullptr)
+        {
+            juce::StringPairArray env;
+            env.set ("DISPLAY", display);
+            env.set ("HOME", home.getFullPathName());
+            ASSERT_TRUE (manager.start (screen.manager, {}, env, home.getChildFile ("manager.log")));
+        }
+    }
+
+    void TearDown() override
+    {
+        first.kill();
+        manager.kill();
+        server.kill();
+        AppRun::TearDown();
+    }
+
+    ChildRunner server, manager;
+};
+
+TEST_P (AppRunOnScreen, WindowSettlesOnTheScreenAndKeepsASizeThatFits)
+{
+    const auto& screen = GetParam();
+    startFirst();
+
+    // Settled: the same geometry twice, half a second apart.
+    juce::StringPairArray geometry;
+    ASSERT_TRUE (waitUntil ([&]
+    {
+        const auto before = windowGeometry();
+        juce::Thread::sleep (500);
+        geometry = windowGeometry();
+        return geometry["WIDTH"].getIntValue() > 0 && geometry == before;
+    }, 30000)) << log.loadFileAsString();
+
+    const auto width = geometry["WIDTH"].getIntValue();
+    const auto height = geometry["HEIGHT"].getIntValue();
+    EXPECT_LE (width, screen.width);
+    EXPECT_LE (height, screen.height);
+
+    if (screen.manager == nullptr)
+    {
+        EXPECT_GE (geometry["X"].getIntValue(), 0);
+        EXPECT_GE (geometry["Y"].getIntValue(), 0);
+        EXPECT_LE (geometry["X"].getIntValue() + width, screen.width);
+        EXPECT_LE (geometry["Y"].getIntValue() + height, screen.height);
+    }
+
+    quitFirst();
+
+    // The editor took the size its window has, and saved no size the display cannot show.
+    juce::MemoryBlock blob;
+    const auto state = storedHostState (blob);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getChildElementAllSubText ("EditorWidth", {}).getIntValue(), width);
+    EXPECT_EQ (state->getChildElementAllSubText ("EditorHeight", {}).getIntValue(), height);
 }
 
+INSTANTIATE_TEST_SUITE_P (Screens, AppRunOnScreen, ::testing::Values (
+    ScreenCase { nullptr, 1366, 768 },
+    ScreenCase { "/usr/bin/openbox", 1920, 1080 },
+    ScreenCase { "/usr/bin/openbox", 1366, 768 },
+    ScreenCase { "/usr/bin/matchbox-window-manager", 1920, 1080 },
+    ScreenCase { "/usr/bin/matchbox-window-manager", 2560, 1440 }));
+}

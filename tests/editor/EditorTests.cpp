@@ -120,6 +120,65 @@ TEST (Editor, RequestedSizeIsAppliedByTheTimer)
     EXPECT_EQ (processor->getEditorWidth(), 1000);
 }
 
+TEST (Editor, TakesTheWholeAreaItsWindowGivesAndShowsTheRootWholeInIt)
+{
+    ProcessorHarness processor (withoutAudio());
+    auto& editor = processor.openEditor();
+    juce::Component window;
+    window.addAndMakeVisible (editor);
+
+    struct Case
+    {
+        int windowWidth, windowHeight;
+        float scale, x, y;
+    };
+
+    // The areas a window manager imposes, of other proportions than the root's 1752:960.
+    const Case cases[] = {
+        { 1912, 1056, 1912.0f / 1752.0f, 0.0f, (1056.0f - 960.0f * 1912.0f / 1752.0f) / 2.0f },
+        { 1358, 744, 744.0f / 960.0f, (1358.0f - 1752.0f * 744.0f / 960.0f) / 2.0f, 0.0f },
+        { 876, 480, 0.5f, 0.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.windowWidth) + " x " + juce::String (c.windowHeight));
+        window.setSize (c.windowWidth, c.windowHeight);
+        editor.setBoundsConstrained (window.getLocalBounds());
+
+        EXPECT_EQ (editor.getBounds(), window.getLocalBounds()) << "the window's area is taken as it is";
+        EXPECT_EQ (processor->getEditorWidth(), c.windowWidth);
+        EXPECT_EQ (processor->getEditorHeight(), c.windowHeight);
+
+        const auto& transform = editor.getCurrentRoot()->getTransform();
+        EXPECT_NEAR (transform.mat00, c.scale, 1e-5f);
+        EXPECT_NEAR (transform.mat11, c.scale, 1e-5f);
+        EXPECT_NEAR (transform.mat02, c.x, 1e-3f);
+        EXPECT_NEAR (transform.mat12, c.y, 1e-3f);
+    }
+
+    velt::test::Snapshot::of (editor).save();
+
+    // A size the editor is asked to take inside its window keeps the root's proportions.
+    window.setSize (1900, 1200);
+    editor.setBoundsConstrained ({ 0, 0, 1000, 1000 });
+    EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 1752.0 / 960.0, 0.01);
+    window.removeChildComponent (&editor);
+}
+
+TEST (Editor, SizesBeyondTheDisplayShrinkInProportion)
+{
+    ProcessorHarness processor (withoutAudio());
+    auto& editor = processor.openEditor();
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+
+    editor.requestSize (area.getWidth() * 2, area.getHeight());
+    ASSERT_TRUE (velt::test::pumpUntil ([&] { return editor.getWidth() != 1460; }));
+    EXPECT_EQ (editor.getWidth(), area.getWidth());
+    EXPECT_EQ (editor.getHeight(), area.getHeight() / 2);
+    EXPECT_LE (processor->getEditorWidth(), area.getWidth());
+}
+
 TEST (Editor, ReopensWithTheSavedSizeAndLayout)
 {
     ProcessorHarness processor (withoutAudio());
