@@ -26,6 +26,24 @@ std::optional<juce::StringArray> CloudPath::split (const juce::String& path)
     return pieces;
 }
 
+std::optional<juce::StringArray> CloudPath::splitServicePath (const juce::String& path)
+{
+    juce::StringArray pieces;
+
+    for (const auto& piece : juce::StringArray::fromTokens (path, "/", ""))
+    {
+        if (piece.trim().isEmpty())
+            continue;
+
+        if (piece == "." || piece == "..")
+            return std::nullopt;
+
+        pieces.add (piece);
+    }
+
+    return pieces;
+}
+
 std::optional<juce::File> CloudPath::fileBelow (const juce::File& root, const juce::String& path)
 {
     if (root.getFullPathName().isEmpty())

@@ -18,6 +18,12 @@ struct CloudPath
     /** The pieces of path, or nothing when the path is refused. An empty path gives no pieces. */
     static std::optional<juce::StringArray> split (const juce::String& path);
 
+    /** The pieces of a path on a cloud service, where the service root is the only root and
+        a backslash belongs to a name: split at "/" only, empty and blank pieces dropped (so a
+        leading "/" or doubled slashes change nothing), other pieces kept untrimmed; any "."
+        or ".." piece refuses the path. */
+    static std::optional<juce::StringArray> splitServicePath (const juce::String& path);
+
     /** The file the path names below root, built by appending the pieces one by one
         (never through File::getChildFile, which reads "~" and ".." itself); nothing
         when the path is refused, has no pieces or would leave root. */

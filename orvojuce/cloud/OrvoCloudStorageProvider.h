@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <functional>
 #include <memory>
@@ -102,6 +103,15 @@ protected:
     {
         if (callback)
             callback (std::forward<Args> (args)...);
+    }
+
+    /** Hands the answer of background work to the message thread: the posted call owns a
+        copy of the callback and of each value. Nothing is posted for an empty callback. */
+    template <typename Callback, typename... Values>
+    static void postIfSet (Callback callback, Values... values)
+    {
+        if (callback)
+            juce::MessageManager::callAsync ([callback = std::move (callback), values...] { callback (values...); });
     }
 
     OrvoCloudStorageProvider (const OrvoCloudStorageProvider&) = delete;

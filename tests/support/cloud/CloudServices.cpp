@@ -75,12 +75,16 @@ juce::var CloudServices::command (const juce::String& name, const juce::var& arg
     return server->sendCommand (juce::var (request));
 }
 
-CloudServices::Tokens CloudServices::grantTokens (Service service, int expiresInSeconds)
+CloudServices::Tokens CloudServices::grantTokens (Service service, int expiresInSeconds, const juce::String& refreshToken)
 {
     const auto credentials = getCredentials();
     const auto clientId = service == Service::google ? credentials.googleClientId : credentials.oneDriveClientId;
-    const juce::Array<juce::var> tokens { jsonObject ({ { "service", nameOf (service) }, { "clientId", clientId },
-                                                    { "expiresIn", expiresInSeconds } }) };
+    auto grant = jsonObject ({ { "service", nameOf (service) }, { "clientId", clientId }, { "expiresIn", expiresInSeconds } });
+
+    if (refreshToken.isNotEmpty())
+        grant.getDynamicObject()->setProperty ("refreshToken", refreshToken);
+
+    const juce::Array<juce::var> tokens { grant };
     const auto answer = seed (jsonObject ({ { "tokens", tokens } }));
     return { answer["tokens"][0]["accessToken"].toString(), answer["tokens"][0]["refreshToken"].toString() };
 }
@@ -93,6 +97,11 @@ bool CloudServices::revoke (const juce::String& token)
 bool CloudServices::expire (const juce::String& token)
 {
     return (bool) command ("expire", jsonObject ({ { "token", token } }))["ok"];
+}
+
+bool CloudServices::trash (const juce::String& driveId)
+{
+    return (bool) command ("trash", jsonObject ({ { "id", driveId } }))["ok"];
 }
 
 juce::var CloudServices::seed (const juce::var& sections)

@@ -47,11 +47,15 @@ public:
 
     static juce::String nameOf (Service service);
 
-    /** A fresh pair issued to the test's client of that service. */
-    Tokens grantTokens (Service service, int expiresInSeconds = 3600);
+    /** A fresh pair issued to the test's client of that service; refreshToken, when given,
+        is the refresh token's exact text. */
+    Tokens grantTokens (Service service, int expiresInSeconds = 3600, const juce::String& refreshToken = {});
 
     bool revoke (const juce::String& token);
     bool expire (const juce::String& token);
+
+    /** Moves a Drive item to the trash. */
+    bool trash (const juce::String& driveId);
 
     /** One "seed" command with the given sections; the server's answer, void on failure. */
     juce::var seed (const juce::var& sections);

@@ -29,6 +29,7 @@ Services are named "google" and "microsoft" in commands. Commands beside the bas
         graphItems: [{path, folder?, modifiedTime? (ms), contentBase64?}]  -> "graphIds"
     {"command": "revoke", "token": t}       an access or refresh token stops working
     {"command": "expire", "token": t}       an access token counts as expired from now
+    {"command": "trash", "id": i}           a Drive item moves to the trash
     {"command": "state"}                    -> drive, graph, deviceCodes, leaks
 
 Parsers are strict (cloud_parsers.py): a request outside the forms the clients send gets a 400
@@ -168,7 +169,8 @@ class CloudServices(loopback_server.LoopbackServer):
 
     # -- commands ----------------------------------------------------------------------
     def handle_command(self, command):
-        handlers = {"seed": self.seed, "revoke": self.revoke, "expire": self.expire, "state": self.state}
+        handlers = {"seed": self.seed, "revoke": self.revoke, "expire": self.expire, "trash": self.trash,
+                    "state": self.state}
         handler = handlers.get(command.get("command"))
         if handler is None:
             return super().handle_command(command)
@@ -209,6 +211,13 @@ class CloudServices(loopback_server.LoopbackServer):
     def expire(self, command):
         if command["token"] in self.access_tokens:
             self.access_tokens[command["token"]]["expires"] = 0
+        return {"ok": True}
+
+    def trash(self, command):
+        item = self.drive_item(command["id"])
+        if item is None:
+            return {"ok": False, "error": "no such item"}
+        item["trashed"] = True
         return {"ok": True}
 
     def state(self, command):
@@ -416,6 +425,9 @@ class CloudServices(loopback_server.LoopbackServer):
         if not fields or not set(fields) <= DRIVE_FIELDS:
             raise BadRequest("unknown field")
         clauses = parse_drive_query(query["q"])
+        for field, _, value in clauses:
+            if field == "parents" and value != "root" and self.drive_item(value) is None:
+                return drive_error(404, "File not found: %s." % value)
         matches = [item for item in self.drive_items if drive_item_matches(item, clauses)]
         page = self.settings["google"]["pageSize"]
         answer = {"files": [self.drive_resource(item, fields) for item in matches[:page]]}
