@@ -37,6 +37,7 @@ protected:
 TEST_F (GoogleDriveRequests, BodyGoesOnlyWithPostAndPatchAndTheBearerReplacesTheCallersField)
 {
     const auto tokens = session.signIn();
+    script (ScriptedAnswer::text (200, "{\"seen\": true}", "/google-drive/probe"));
     juce::StringPairArray headers;
     headers.set ("authorization", "Bearer someone-else");
     headers.set ("X-Trace", "7");
@@ -53,8 +54,7 @@ TEST_F (GoogleDriveRequests, BodyGoesOnlyWithPostAndPatchAndTheBearerReplacesThe
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.method);
-        session.services.getServer().reset();
-        script (ScriptedAnswer::text (200, "{\"seen\": true}", "/google-drive/probe"));
+        session.forgetRequests();
 
         const auto answer = request (probeUrl(), c.method, headers, c.body);
         EXPECT_TRUE (answer.ok);
@@ -98,7 +98,7 @@ TEST_F (GoogleDriveRequests, ExpiredTokensAreRenewedOnceAtMost)
     EXPECT_EQ (session.driveRequests()[0].header ("Authorization"), "Bearer " + session.tokenStore().load().accessToken);
 
     // A refresh whose token is expired at once ends the request after one refresh.
-    session.services.getServer().reset();
+    session.forgetRequests();
     session.storeExpired();
     script (ScriptedAnswer::text (200, "{\"access_token\": \"at-short\", \"expires_in\": 50}", "/google-oauth/token"));
     answer = request (probeUrl());
@@ -108,7 +108,7 @@ TEST_F (GoogleDriveRequests, ExpiredTokensAreRenewedOnceAtMost)
     EXPECT_TRUE (session.driveRequests().empty());
 
     // An unreachable token service is an authentication failure, not a connection failure.
-    session.services.getServer().reset();
+    session.forgetRequests();
     session.storeExpired();
     auto unreachable = session.endpoints;
     unreachable.googleOAuthBase = GoogleDriveSession::closedBase();
@@ -119,11 +119,12 @@ TEST_F (GoogleDriveRequests, ExpiredTokensAreRenewedOnceAtMost)
 
     // The blocking form never renews: 401 and nothing sent, though a refresh token is held.
     session.storeExpired();
+    session.forgetRequests();
     int status = -1;
     const auto value = session.provider->makeApiRequestBlocking (probeUrl(), "GET", {}, {}, status);
     EXPECT_EQ (status, 401);
     EXPECT_EQ (value.toString(), "Authentication required.");
-    EXPECT_TRUE (session.services.getServer().getRequests().empty());
+    EXPECT_TRUE (session.requestsTo ("/").empty());
 }
 
 TEST_F (GoogleDriveRequests, BlockingRequestGivesStatusAndParsedAnswer)

@@ -119,13 +119,19 @@ bool GoogleDriveSession::drain()
     return pumpUntil ([&] { return provider.use_count() == 1; });
 }
 
+void GoogleDriveSession::forgetRequests()
+{
+    forgottenRequests = services.getServer().getRequests().size();
+}
+
 std::vector<RecordedRequest> GoogleDriveSession::requestsTo (const juce::String& prefix)
 {
+    auto all = services.getServer().getRequests();
     std::vector<RecordedRequest> matching;
 
-    for (auto& request : services.getServer().getRequests())
-        if (request.target.startsWith (prefix))
-            matching.push_back (std::move (request));
+    for (auto i = forgottenRequests; i < all.size(); ++i)
+        if (all[i].target.startsWith (prefix))
+            matching.push_back (std::move (all[i]));
 
     return matching;
 }

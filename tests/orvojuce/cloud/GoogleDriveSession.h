@@ -79,6 +79,12 @@ public:
     /** The same without an answer to wait for. */
     bool drain();
 
+    /** Runs the message loop until done() holds; false when that takes over 30 s. */
+    bool pumpUntil (const std::function<bool()>& done);
+
+    /** From now on the request lists below leave out what came before. */
+    void forgetRequests();
+
     /** The requests whose target starts with prefix, in arrival order. */
     std::vector<RecordedRequest> requestsTo (const juce::String& prefix);
 
@@ -105,6 +111,6 @@ public:
     std::shared_ptr<OrvoGoogleDriveProvider> provider = makeProvider (endpoints);
 
 private:
-    bool pumpUntil (const std::function<bool()>& done);
+    size_t forgottenRequests = 0;
 };
 }
