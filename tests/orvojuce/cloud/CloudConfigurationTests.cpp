@@ -128,4 +128,22 @@ TEST (CloudPath, SplitTable)
     for (const auto* path : { "/a", "\\a", "~", "~a", "~/a", ".", "..", "a/.", "a/../b", "a\\..", "./a" })
         EXPECT_FALSE (orvojuce::CloudPath::split (path).has_value()) << path;
 }
+
+TEST (CloudPath, ServicePathTable)
+{
+    const struct { const char* path; const char* pieces; } accepted[] = {
+        { "/a//b/", "a|b" }, { "a\\b", "a\\b" }, { " a / /b", " a |b" }, { "~/x", "~|x" }, { "///", "" }, { "", "" },
+        { "a/.hidden/...", "a|.hidden|..." },
+    };
+
+    for (const auto& c : accepted)
+    {
+        const auto pieces = orvojuce::CloudPath::splitServicePath (c.path);
+        ASSERT_TRUE (pieces.has_value()) << c.path;
+        EXPECT_EQ (pieces->joinIntoString ("|"), c.pieces) << c.path;
+    }
+
+    for (const auto* path : { ".", "..", "/..", "a/.", "a/../b", "./a" })
+        EXPECT_FALSE (orvojuce::CloudPath::splitServicePath (path).has_value()) << path;
+}
 }
