@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace orvojuce
@@ -112,6 +113,14 @@ protected:
     {
         if (callback)
             juce::MessageManager::callAsync ([callback = std::move (callback), values...] { callback (values...); });
+    }
+
+    /** Runs work on a short-lived thread of its own. Not juce::Thread::launch: in JUCE 7.0.5
+        a launched thread that ends at once deletes itself while its launcher still holds the
+        thread's start lock, and the launcher then unlocks a destroyed mutex. */
+    static void launchBackground (std::function<void()> work)
+    {
+        std::thread (std::move (work)).detach();
     }
 
     OrvoCloudStorageProvider (const OrvoCloudStorageProvider&) = delete;

@@ -145,7 +145,7 @@ void OrvoGoogleDriveProvider::refreshAccessToken (std::function<void (bool)> cal
         return;
     }
 
-    juce::Thread::launch ([provider = self(), callback = std::move (callback)]
+    launchBackground ([provider = self(), callback = std::move (callback)]
     {
         provider->postRefreshRequest (callback);
     });

@@ -76,7 +76,7 @@ void OrvoGoogleDriveProvider::makeApiRequest (const juce::String& url, const juc
 
     if (tokens.isTokenValid())
     {
-        juce::Thread::launch ([provider, url, method, headers, body, callback = std::move (callback)]
+        launchBackground ([provider, url, method, headers, body, callback = std::move (callback)]
         {
             provider->performApiRequest (url, method, headers, body, callback);
         });
@@ -92,7 +92,7 @@ void OrvoGoogleDriveProvider::makeApiRequest (const juce::String& url, const juc
             return;
         }
 
-        juce::Thread::launch ([provider, url, method, headers, body, callback]
+        launchBackground ([provider, url, method, headers, body, callback]
         {
             provider->performApiRequest (url, method, headers, body, callback);
         });
@@ -154,7 +154,7 @@ juce::var OrvoGoogleDriveProvider::makeApiRequestBlocking (const juce::String& u
 
 void OrvoGoogleDriveProvider::startDownload (const juce::String& url, DataCallback callback)
 {
-    juce::Thread::launch ([provider = self(), url, callback = std::move (callback)]
+    launchBackground ([provider = self(), url, callback = std::move (callback)]
     {
         provider->performDownload (url, callback);
     });
