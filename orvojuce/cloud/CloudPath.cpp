@@ -3,6 +3,28 @@
 namespace orvojuce
 {
 
+namespace
+{
+    // Empty and blank pieces are dropped; a "." or ".." piece refuses the whole path.
+    std::optional<juce::StringArray> piecesOf (const juce::String& path, const char* separators)
+    {
+        juce::StringArray pieces;
+
+        for (const auto& piece : juce::StringArray::fromTokens (path, separators, ""))
+        {
+            if (piece.trim().isEmpty())
+                continue;
+
+            if (piece == "." || piece == "..")
+                return std::nullopt;
+
+            pieces.add (piece);
+        }
+
+        return pieces;
+    }
+}
+
 std::optional<juce::StringArray> CloudPath::split (const juce::String& path)
 {
     const auto first = path[0];
@@ -10,38 +32,12 @@ std::optional<juce::StringArray> CloudPath::split (const juce::String& path)
     if (first == '/' || first == '\\' || first == '~')
         return std::nullopt;
 
-    juce::StringArray pieces;
-
-    for (const auto& piece : juce::StringArray::fromTokens (path, "/\\", ""))
-    {
-        if (piece.trim().isEmpty())
-            continue;
-
-        if (piece == "." || piece == "..")
-            return std::nullopt;
-
-        pieces.add (piece);
-    }
-
-    return pieces;
+    return piecesOf (path, "/\\");
 }
 
 std::optional<juce::StringArray> CloudPath::splitServicePath (const juce::String& path)
 {
-    juce::StringArray pieces;
-
-    for (const auto& piece : juce::StringArray::fromTokens (path, "/", ""))
-    {
-        if (piece.trim().isEmpty())
-            continue;
-
-        if (piece == "." || piece == "..")
-            return std::nullopt;
-
-        pieces.add (piece);
-    }
-
-    return pieces;
+    return piecesOf (path, "/");
 }
 
 std::optional<juce::File> CloudPath::fileBelow (const juce::File& root, const juce::String& path)

@@ -34,46 +34,27 @@ protected:
 
     Answer upload (const juce::String& name, const juce::MemoryBlock& data, const juce::String& parent = "path")
     {
-        Answers answers;
-        session.provider->uploadFile (name, data, parent, answers.result());
-        EXPECT_EQ (answers->calls, 0) << "answered inside the call";
-        EXPECT_TRUE (session.settle (answers));
-        EXPECT_EQ (answers->calls, 1);
-        EXPECT_TRUE (answers->onMessageThread);
-        return answers.get();
+        return session.answerOf ([&] (Answers& answers) { session.provider->uploadFile (name, data, parent, answers.result()); });
     }
 
     Answer list (const juce::String& folderId)
     {
-        Answers answers;
-        session.provider->listFiles (folderId, answers.list());
-        EXPECT_TRUE (session.settle (answers));
-        return answers.get();
+        return session.answerOf ([&] (Answers& answers) { session.provider->listFiles (folderId, answers.list()); });
     }
 
     Answer download (const juce::String& fileId)
     {
-        Answers answers;
-        session.provider->downloadFile (fileId, answers.data());
-        EXPECT_TRUE (session.settle (answers));
-        EXPECT_TRUE (answers->onMessageThread);
-        return answers.get();
+        return session.answerOf ([&] (Answers& answers) { session.provider->downloadFile (fileId, answers.data()); });
     }
 
     Answer remove (const juce::String& fileId)
     {
-        Answers answers;
-        session.provider->deleteFile (fileId, answers.result());
-        EXPECT_TRUE (session.settle (answers));
-        return answers.get();
+        return session.answerOf ([&] (Answers& answers) { session.provider->deleteFile (fileId, answers.result()); });
     }
 
     Answer createFolder (const juce::String& name, const juce::String& parent)
     {
-        Answers answers;
-        session.provider->createFolder (name, parent, answers.result());
-        EXPECT_TRUE (session.settle (answers));
-        return answers.get();
+        return session.answerOf ([&] (Answers& answers) { session.provider->createFolder (name, parent, answers.result()); });
     }
 
     void clearLog() { session.forgetRequests(); }

@@ -58,23 +58,12 @@ protected:
 
     Answer load (const juce::String& path)
     {
-        Answers answers;
-        session.provider->loadFile (path, answers.data());
-        EXPECT_EQ (answers->calls, 0) << "answered inside the call";
-        EXPECT_TRUE (session.settle (answers));
-        EXPECT_EQ (answers->calls, 1);
-        EXPECT_TRUE (answers->onMessageThread);
-        return answers.get();
+        return session.answerOf ([&] (Answers& answers) { session.provider->loadFile (path, answers.data()); });
     }
 
     Answer fileInfo (const juce::String& path)
     {
-        Answers answers;
-        session.provider->getFileInfo (path, answers.info());
-        EXPECT_EQ (answers->calls, 0) << "answered inside the call";
-        EXPECT_TRUE (session.settle (answers));
-        EXPECT_EQ (answers->calls, 1);
-        return answers.get();
+        return session.answerOf ([&] (Answers& answers) { session.provider->getFileInfo (path, answers.info()); });
     }
 
     /** saveFileBlocking on a worker thread, as its callers run it. */
@@ -154,11 +143,8 @@ TEST_F (GoogleDrivePaths, PathsWithoutPiecesOrWithDotPiecesSendNothing)
         EXPECT_FALSE (saveBlocking (path, bytesOf ("x")));
     }
 
-    Answers answers;
-    session.provider->resolvePath ({ "a" }, "root", 1, answers.data(), false);
-    EXPECT_EQ (answers->calls, 0);
-    ASSERT_TRUE (session.settle (answers));
-    EXPECT_EQ (answers->text, "Invalid path index.");
+    EXPECT_EQ (session.answerOf ([&] (Answers& answers) { session.provider->resolvePath ({ "a" }, "root", 1, answers.data(), false); }).text,
+               "Invalid path index.");
 
     EXPECT_TRUE (session.requestsTo ("/").empty());
 }

@@ -1,5 +1,7 @@
 #include "GoogleDriveSession.h"
 
+#include <gtest/gtest.h>
+
 namespace velt::test
 {
 namespace
@@ -112,6 +114,17 @@ bool GoogleDriveSession::pumpUntil (const std::function<bool()>& done)
 bool GoogleDriveSession::settle (const Answers& answers, int calls)
 {
     return pumpUntil ([&] { return answers->calls >= calls && provider.use_count() == 1; });
+}
+
+Answer GoogleDriveSession::answerOf (const std::function<void (Answers&)>& start)
+{
+    Answers answers;
+    start (answers);
+    EXPECT_EQ (answers->calls, 0) << "answered inside the call";
+    EXPECT_TRUE (settle (answers));
+    EXPECT_EQ (answers->calls, 1);
+    EXPECT_TRUE (answers->onMessageThread);
+    return answers.get();
 }
 
 bool GoogleDriveSession::drain()

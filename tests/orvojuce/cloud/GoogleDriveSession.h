@@ -76,6 +76,10 @@ public:
         of background work of the provider has let go of it; false when that takes over 30 s. */
     bool settle (const Answers& answers, int calls = 1);
 
+    /** Starts an operation on callbacks of one Answers and settles it: the answer must come
+        later than the call, exactly once, on the message thread. */
+    Answer answerOf (const std::function<void (Answers&)>& start);
+
     /** The same without an answer to wait for. */
     bool drain();
 

@@ -11,25 +11,18 @@ const char* const deviceFlow = "device flow authentication required";
 class GoogleDriveSignIn : public ::testing::Test
 {
 protected:
-    /** authenticate, checking that the answer is posted rather than given inside the call. */
     Answer authenticate()
     {
-        Answers answers;
-        session.provider->authenticate (answers.result());
-        EXPECT_EQ (answers->calls, 0) << "answered inside the call";
-        EXPECT_TRUE (session.settle (answers));
-        EXPECT_EQ (answers->calls, 1);
-        EXPECT_TRUE (answers->onMessageThread);
-        return answers.get();
+        return session.answerOf ([&] (Answers& answers) { session.provider->authenticate (answers.result()); });
     }
 
     /** A request that needs a token, to see what a refresh left behind. */
     Answer probeRequest()
     {
-        Answers answers;
-        session.provider->makeApiRequest (session.endpoints.googleDriveBase + "/probe", "GET", {}, juce::String(), answers.result());
-        EXPECT_TRUE (session.settle (answers));
-        return answers.get();
+        return session.answerOf ([&] (Answers& answers)
+        {
+            session.provider->makeApiRequest (session.endpoints.googleDriveBase + "/probe", "GET", {}, juce::String(), answers.result());
+        });
     }
 
     void scriptTokenAnswer (const juce::String& body, int status = 200)
