@@ -11,6 +11,9 @@
     the stand-alone steps of VoiceSteps.h. */
 namespace velt::voice::kernel
 {
+// What a filter whose output select matches no type puts out.
+alignas (16) inline constexpr float noOutput[8] = {};
+
 // Feedback of exactly ±1 makes the all-pass loop an integrator at DC or at
 // Nyquist; a little less keeps it stable and its state bounded.
 constexpr float filter3FeedbackLimit = 0.99f;
@@ -106,7 +109,7 @@ template <typename Lanes, int subSamples>
     const auto g = Float2::load (dsp.filterStageCoefficient);
     const auto quarterG = g * Float2::fill (0.25f);
     const auto gainIn = Float2::load (dsp.filterInputGain);
-    const auto gainOut = Float2::load (dsp.filterOutputGain);
+    [[maybe_unused]] const auto gainOut = Float2::load (dsp.filterOutputGain);
     const auto half = Float2::fill (0.5f);
     const auto two = Float2::fill (2.0f);
     const auto four = Float2::fill (4.0f);
@@ -132,19 +135,38 @@ template <typename Lanes, int subSamples>
     {
         return Float2::makeMask (selected[0] == outputs, selected[1] == outputs + 1);
     };
-    const auto picksLowPass24 = picks (dsp.filterOutLowPass24);
-    const auto picksLowPass12 = picks (dsp.filterOutLowPass12);
-    const auto picksHighPass = picks (dsp.filterOutHighPass12);
-    const auto picksBandPass = picks (dsp.filterOutBandPass12);
+    [[maybe_unused]] const auto picksLowPass24 = picks (dsp.filterOutLowPass24);
+    [[maybe_unused]] const auto picksLowPass12 = picks (dsp.filterOutLowPass12);
+    [[maybe_unused]] const auto picksHighPass = picks (dsp.filterOutHighPass12);
+    [[maybe_unused]] const auto picksBandPass = picks (dsp.filterOutBandPass12);
 
     const float connectionGain1 = dsp.filterConnectionGain1;
     const float connectionGain2 = dsp.filterConnectionGain2;
     const float* const twoInput = dsp.filterTwoInput;
     const float* const path2Source = dsp.path2Source;
 
+    // With four sub-samples the inputs and outputs move as vectors of the four:
+    // the inputs interleaved into the two lanes of each sub-sample, the outputs
+    // gathered as pairs and taken apart after the loop.
+    constexpr bool asVectors = subSamples == 4;
+    Float2 inputs[subSamples];
+    [[maybe_unused]] alignas (16) float outputPairs[2 * subSamples];
+    // With four sub-samples, the pairs of each type output that some lane selects.
+    [[maybe_unused]] alignas (16) float typePairs[4][2 * subSamples];
+    if constexpr (asVectors)
+    {
+        using Float4 = typename Lanes::Float4;
+        Float4 low, high;
+        interleave (Float4::load (dsp.bus1), Float4::load (twoInput), low, high);
+        inputs[0] = lowHalf (low);
+        inputs[1] = highHalf (low);
+        inputs[2] = lowHalf (high);
+        inputs[3] = highHalf (high);
+    }
+
     for (int j = 0; j < subSamples; ++j)
     {
-        const auto x = Float2::make (dsp.bus1[j], twoInput[j]);
+        const auto x = asVectors ? inputs[j] : Float2::make (dsp.bus1[j], twoInput[j]);
 
         // The ladder is one long recurrence through its four stages. Each stage's
         // update is split as (stage - g sat) + g in, with the first part taken
@@ -171,29 +193,71 @@ template <typename Lanes, int subSamples>
         sat3 = saturated3.value();
         sat4 = Saturation<Float2> (stage4).value();
 
-        auto out = (stage4 & picksLowPass24) | (stage2 & picksLowPass12);
         if (plan.highPassRead)
-        {
             highPass = input.value() - two * sat1 + sat2;
-            out = out | (highPass & picksHighPass);
-        }
         if (plan.bandPassRead)
-        {
             bandPass = two * sat2 - four * sat3 + two * sat4;
-            out = out | (bandPass & picksBandPass);
+
+        if constexpr (asVectors)
+        {
+            stage4.store (typePairs[0] + 2 * j);
+            stage2.store (typePairs[1] + 2 * j);
+            if (plan.highPassRead)
+                highPass.store (typePairs[2] + 2 * j);
+            if (plan.bandPassRead)
+                bandPass.store (typePairs[3] + 2 * j);
         }
+        else
+        {
+            auto out = (stage4 & picksLowPass24) | (stage2 & picksLowPass12);
+            if (plan.highPassRead)
+                out = out | (highPass & picksHighPass);
+            if (plan.bandPassRead)
+                out = out | (bandPass & picksBandPass);
 
-        alignas (8) float filtered[2];
-        (out * gainOut).store (filtered);
-        dsp.filterOneOut[j] = filtered[0];
-        dsp.filterTwoOut[j] = filtered[1];
+            float* const filtered = outputPairs + 2 * j;
+            (out * gainOut).store (filtered);
 
-        // Read before the overwrite below: filter 1 reaches path 1 (and filter 2
-        // in Serial) one output sample late.
-        dsp.path1[j] = dsp.filterOneDelayed[j] * connectionGain1 + filtered[1] * connectionGain2;
-        dsp.path2[j] = path2Source[j];
-        dsp.filterOneDelayed[j] = filtered[0];
-        dsp.busTwoDelayed[j] = dsp.bus2[j];
+            dsp.filterOneOut[j] = filtered[0];
+            dsp.filterTwoOut[j] = filtered[1];
+
+            // Read before the overwrite below: filter 1 reaches path 1 (and filter 2
+            // in Serial) one output sample late.
+            dsp.path1[j] = dsp.filterOneDelayed[j] * connectionGain1 + filtered[1] * connectionGain2;
+            dsp.path2[j] = path2Source[j];
+            dsp.filterOneDelayed[j] = filtered[0];
+            dsp.busTwoDelayed[j] = dsp.bus2[j];
+        }
+    }
+
+    if constexpr (asVectors)
+    {
+        // The same steps for all four sub-samples at once. The loop read every
+        // sub-sample's input before this overwrites the delayed buffers, and a
+        // path 2 that is filter 2's output finds it stored first.
+        using Float4 = typename Lanes::Float4;
+        const auto typeOf = [&dsp, &selected, &typePairs] (int lane)
+        {
+            const float* const outputs[4] = { dsp.filterOutLowPass24, dsp.filterOutLowPass12, dsp.filterOutHighPass12,
+                                              dsp.filterOutBandPass12 };
+            for (int type = 0; type < 4; ++type)
+                if (selected[lane] == outputs[type] + lane)
+                    return static_cast<const float*> (typePairs[type]);
+            return noOutput;
+        };
+        const float* const pairs1 = typeOf (0);
+        const float* const pairs2 = typeOf (1);
+        Float4 lane1, lane2, unused;
+        deinterleave (Float4::load (pairs1), Float4::load (pairs1 + 4), lane1, unused);
+        deinterleave (Float4::load (pairs2), Float4::load (pairs2 + 4), unused, lane2);
+        const auto one = lane1 * Float4::fill (dsp.filterOutputGain[0]);
+        const auto two = lane2 * Float4::fill (dsp.filterOutputGain[1]);
+        one.store (dsp.filterOneOut);
+        two.store (dsp.filterTwoOut);
+        (Float4::load (dsp.filterOneDelayed) * Float4::fill (connectionGain1) + two * Float4::fill (connectionGain2)).store (dsp.path1);
+        Float4::load (path2Source).store (dsp.path2);
+        one.store (dsp.filterOneDelayed);
+        Float4::load (dsp.bus2).store (dsp.busTwoDelayed);
     }
 
     stage1.store (dsp.filterStage1);

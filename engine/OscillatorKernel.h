@@ -72,36 +72,125 @@ inline float clampScalar (float x, float lo, float hi) noexcept
     }
 }
 
-/** Interpolated reads of four tables, one per lane: each lane's two points (index
-    and index + 1) are read as one pair, then all four are interpolated at once. */
-template <typename Float4>
-[[gnu::always_inline]] inline Float4 interpolateLanes (const float* const* tables, const int32_t* index, Float4 fraction) noexcept
+/** One output sample's table reads: every lane's saw and waveform-2 table, the read
+    positions of every sub-sample (as table indexes and fractions) and the results. */
+template <typename Float4, int subSamples>
+struct TableReads
+{
+    const float* saws[4];
+    const float* waves[4];
+    alignas (16) int32_t at[subSamples][4];
+    alignas (16) int32_t shiftedAt[subSamples][4];
+    Float4 fraction[subSamples], shiftedFraction[subSamples];
+    Float4 saw[subSamples], shifted[subSamples], wave[subSamples]; // as far as read
+};
+
+/** Interpolated reads of four tables at four indexes, one per lane, then all four
+    lanes interpolated at once. Pairs reads each lane's two points (index and
+    index + 1) as one pair, which must not be used at a table's last index: there the
+    neighbour is the first point. */
+template <typename Float4, bool pairs>
+[[gnu::always_inline]] inline Float4 interpolateLanes (const float* t0, const float* t1, const float* t2, const float* t3,
+                                                       const int32_t* index, Float4 fraction) noexcept
 {
     Float4 a, b;
-    loadPairs (tables[0] + index[0], tables[1] + index[1], tables[2] + index[2], tables[3] + index[3], a, b);
+    if constexpr (pairs)
+    {
+        loadPairs (t0 + index[0], t1 + index[1], t2 + index[2], t3 + index[3], a, b);
+    }
+    else
+    {
+        a = Float4::make (t0[index[0]], t1[index[1]], t2[index[2]], t3[index[3]]);
+        b = Float4::make (t0[(index[0] + 1) & waveMask], t1[(index[1] + 1) & waveMask], t2[(index[2] + 1) & waveMask],
+                          t3[(index[3] + 1) & waveMask]);
+    }
     return a + (b - a) * fraction;
 }
 
-/** The same where some index may be the table's last, whose neighbour is the
-    first point: the points are read one by one. */
-template <typename Float4>
-[[gnu::noinline]] Float4 interpolateLanesAtEnd (const float* const* tables, const int32_t* index, Float4 fraction) noexcept
+/** The read pass: the saw, shifted saw and wave where Saws, Shifted and Waves ask,
+    and all three in the last sub-sample with lastInFull; the reads left out keep
+    their old contents. Kept out of line (see BaselineRead), it holds the eight
+    tables in registers. */
+template <bool pairs, bool saws, bool shifted, bool waves, typename Float4, int subSamples>
+[[gnu::always_inline]] inline void readTables (TableReads<Float4, subSamples>& reads, bool lastInFull) noexcept
 {
-    const auto a = Float4::make (tables[0][index[0]], tables[1][index[1]], tables[2][index[2]], tables[3][index[3]]);
-    const auto b = Float4::make (tables[0][(index[0] + 1) & waveMask], tables[1][(index[1] + 1) & waveMask],
-                                 tables[2][(index[2] + 1) & waveMask], tables[3][(index[3] + 1) & waveMask]);
-    return a + (b - a) * fraction;
+    // Locals, since a vector store may alias anything, the table pointers included.
+    const float* const s0 = reads.saws[0];
+    const float* const s1 = reads.saws[1];
+    const float* const s2 = reads.saws[2];
+    const float* const s3 = reads.saws[3];
+    const float* const w0 = reads.waves[0];
+    const float* const w1 = reads.waves[1];
+    const float* const w2 = reads.waves[2];
+    const float* const w3 = reads.waves[3];
+
+    const auto readSub = [&] (int j, bool saw, bool shift, bool wave)
+    {
+        if (saw)
+            reads.saw[j] = interpolateLanes<Float4, pairs> (s0, s1, s2, s3, reads.at[j], reads.fraction[j]);
+        if (shift)
+            reads.shifted[j] = interpolateLanes<Float4, pairs> (s0, s1, s2, s3, reads.shiftedAt[j], reads.shiftedFraction[j]);
+        if (wave)
+            reads.wave[j] = interpolateLanes<Float4, pairs> (w0, w1, w2, w3, reads.at[j], reads.fraction[j]);
+    };
+
+#pragma GCC unroll 4
+    for (int j = 0; j < subSamples - 1; ++j)
+        readSub (j, saws, shifted, waves);
+
+    if (lastInFull)
+        readSub (subSamples - 1, true, true, true);
+    else
+        readSub (subSamples - 1, saws, shifted, waves);
 }
 
-/** The table read of the baseline kernels, out of line. */
+/** Reads point by point, for a sample where some index is a table's last. */
+template <typename Float4, int subSamples>
+[[gnu::noinline]] void readTablesPointByPoint (TableReads<Float4, subSamples>& reads, bool saws, bool shifted, bool waves,
+                                               bool lastInFull) noexcept
+{
+    const bool asked[3] = { saws, shifted, waves };
+    for (int j = 0; j < subSamples; ++j)
+    {
+        const bool full = lastInFull && j == subSamples - 1;
+        if (full || asked[0])
+            reads.saw[j] = interpolateLanes<Float4, false> (reads.saws[0], reads.saws[1], reads.saws[2], reads.saws[3], reads.at[j],
+                                                            reads.fraction[j]);
+        if (full || asked[1])
+            reads.shifted[j] = interpolateLanes<Float4, false> (reads.saws[0], reads.saws[1], reads.saws[2], reads.saws[3],
+                                                                reads.shiftedAt[j], reads.shiftedFraction[j]);
+        if (full || asked[2])
+            reads.wave[j] = interpolateLanes<Float4, false> (reads.waves[0], reads.waves[1], reads.waves[2], reads.waves[3],
+                                                             reads.at[j], reads.fraction[j]);
+    }
+}
+
+/** The read passes of the baseline kernels, out of line: inlined into the kernel,
+    its table pointers and the kernel's values cost more in register copies than
+    the call. One pass for each set of reads, so that a pass has no tests inside. */
 struct BaselineRead
 {
-    template <typename Float4>
-    [[gnu::noinline]] static Float4 read (const float* const* tables, const int32_t* index, Float4 fraction) noexcept
+    template <bool saws, bool shifted, bool waves, typename Float4, int subSamples>
+    [[gnu::noinline]] static void pass (TableReads<Float4, subSamples>& reads, bool lastInFull) noexcept
     {
-        return interpolateLanes (tables, index, fraction);
+        readTables<true, saws, shifted, waves> (reads, lastInFull);
     }
 };
+
+/** Runs Read's pass for the reads asked. */
+template <typename Read, typename Float4, int subSamples>
+[[gnu::always_inline]] inline void readPass (TableReads<Float4, subSamples>& reads, bool saws, bool shifted, bool waves,
+                                             bool lastInFull) noexcept
+{
+    using Pass = void (*) (TableReads<Float4, subSamples>&, bool) noexcept;
+    static constexpr Pass passes[8] = {
+        Read::template pass<false, false, false, Float4, subSamples>, Read::template pass<true, false, false, Float4, subSamples>,
+        Read::template pass<false, true, false, Float4, subSamples>,  Read::template pass<true, true, false, Float4, subSamples>,
+        Read::template pass<false, false, true, Float4, subSamples>,  Read::template pass<true, false, true, Float4, subSamples>,
+        Read::template pass<false, true, true, Float4, subSamples>,   Read::template pass<true, true, true, Float4, subSamples>,
+    };
+    passes[(saws ? 1 : 0) + (shifted ? 2 : 0) + (waves ? 4 : 0)](reads, lastInFull);
+}
 
 /** Each oscillator that syncs restarts where its source wrapped. Sources never
     sync themselves, so their flags of this sub-sample are final. */
@@ -120,15 +209,16 @@ inline void applyHardSync (DspState& dsp) noexcept
     }
 }
 
-/** The oversampled oscillator loop, filling bus1 and bus2. Read is the out-of-line
-    table read (Read::read, with the arguments of interpolateLanes): inlined into the
-    read pass it costs more, in register copies, than the calls.
+/** The oversampled oscillator loop, filling bus1 and bus2. Read::pass is the
+    out-of-line read pass (see BaselineRead).
 
     The plan says which tables, terms and noise steps some lane on a bus needs; with
     signalsDue the last sub-sample computes every lane in full and stores the signals
     the modulation matrix reads. A term left out is one whose level is exactly 0 on
-    every lane on a bus, and a lane on no bus adds exactly 0 to both buses. */
-template <typename Lanes, typename Read, int subSamples>
+    every lane on a bus, and a lane on no bus adds exactly 0 to both buses. Lean is
+    the loop for a plan that asks for saws at most (see isLean), with none of the
+    rest compiled in. */
+template <typename Lanes, typename Read, int subSamples, bool lean>
 [[gnu::always_inline]] inline void runOscillatorSubSamples (DspState& dsp, const VoicePlan& plan, float inputLeft, float inputRight,
                                                             bool signalsDue) noexcept
 {
@@ -139,20 +229,21 @@ template <typename Lanes, typename Read, int subSamples>
     const auto one = Float4::fill (1.0f);
     const auto tableScale = Float4::fill (static_cast<float> (waveTableSize));
     const auto tableMask = Int4::fill (waveMask);
+    const auto phaseOffset = Float4::fill (10.0f);
+
+    const bool shiftedHeard = ! lean && plan.shiftedHeard;
+    const bool wavesHeard = ! lean && plan.wavesHeard;
+    const bool triHeard = ! lean && plan.triHeard;
+    const bool pulseHeard = ! lean && plan.pulseHeard;
+    const bool noiseHeard = ! lean && plan.noiseHeard;
+    const bool holdEveryStep = lean || plan.noiseHoldsOneStep;
+    const bool phaseModulated = ! lean && plan.phaseModulated;
+    const bool phasesBelowOne = lean || plan.phasesBelowOne;
+    const bool lastInFull = ! lean && signalsDue;
 
     // Everything but the phases and the noise is constant over the output sample.
     const auto fm = Float4::load (dsp.modOscFm);
-    const auto phaseOffset = Float4::fill (10.0f);
-    const auto width = simd::clamp (Float4::load (dsp.oscPwmWidth) + Float4::fill (dsp.modMasterPwmWidth)
-                                        + Float4::load (dsp.modOscPwmPhase),
-                                    zero, one);
     const auto sawLevel = simd::clamp (Float4::load (dsp.oscSawLevel) + Float4::load (dsp.modOscSawLevel), zero, one);
-    const auto triLevel = simd::clamp (Float4::load (dsp.oscTriLevel) + Float4::load (dsp.modOscTriLevel), zero, one);
-    const auto pwmLevel = simd::clamp (Float4::load (dsp.oscPwmLevel) + Float4::load (dsp.modOscPwmLevel), zero, one);
-    const auto noiseLevel = simd::clamp (Float4::load (dsp.oscNoiseLevel) + Float4::load (dsp.modOscNoiseLevel), zero, one);
-    const auto waveGain = Float4::load (dsp.oscWaveGain);
-    const auto leftInput = Float4::fill (inputLeft) * Float4::load (dsp.oscInputLeftGain);
-    const auto rightInput = Float4::fill (inputRight) * Float4::load (dsp.oscInputRightGain);
     // Each bus takes a quarter of every oscillator switched to it (a quarter is exact).
     const auto quarter = Float4::fill (0.25f);
     const auto toBus1 = Float4::load (dsp.oscToBus1) * quarter;
@@ -160,8 +251,12 @@ template <typename Lanes, typename Read, int subSamples>
     const auto increment = Float4::load (dsp.oscIncrement);
     const bool anySync = anyLane (isNonZero (Float4::load (dsp.oscSync)));
 
-    const float* saws[4] = { dsp.oscSawTable[0], dsp.oscSawTable[1], dsp.oscSawTable[2], dsp.oscSawTable[3] };
-    const float* waves[4] = { dsp.oscWave2Table[0], dsp.oscWave2Table[1], dsp.oscWave2Table[2], dsp.oscWave2Table[3] };
+    TableReads<Float4, subSamples> reads;
+    for (int k = 0; k < 4; ++k)
+    {
+        reads.saws[k] = dsp.oscSawTable[k];
+        reads.waves[k] = dsp.oscWave2Table[k];
+    }
 
     auto phase = Float4::load (dsp.oscPhase);
     auto compensation = Float4::load (dsp.oscPhaseCompensation);
@@ -179,26 +274,47 @@ template <typename Lanes, typename Read, int subSamples>
 
     // Three passes over the sub-samples, each small enough to keep its values in
     // registers: the phases with their read positions, the table reads, the mix.
-    alignas (16) int32_t at[subSamples][4], shiftedAt[subSamples][4];
-    Float4 fractions[subSamples], shiftedFractions[subSamples];
     auto atEnd = Int4::fill (0); // lanes whose index is some table's last
+
+    // floor (x) is trunc (x) less 1 where that lies above x, with trunc a round trip
+    // through the integers, whenever |x| < 2^31: so it is while the phases, the
+    // FM and four increments stay far below that. With phases below 1 and no FM,
+    // x = phase + 10 lies in 10..11, and reaches 11 only by rounding.
+    const auto far = Float4::fill (536870912.0f); // 2^29
+    const bool truncationFloors = phasesBelowOne || ! anyLane ((abs (fm) >= far) | (abs (phase) >= far) | (increment >= far));
+    const auto eleven = Float4::fill (11.0f);
+    const auto width = shiftedHeard || lastInFull
+                     ? simd::clamp (Float4::load (dsp.oscPwmWidth) + Float4::fill (dsp.modMasterPwmWidth) + Float4::load (dsp.modOscPwmPhase),
+                                    zero, one)
+                     : zero;
 
     for (int j = 0; j < subSamples; ++j)
     {
         const bool last = j == subSamples - 1;
 
         // Frequency modulation moves the read phase in cycles; floor keeps it in
-        // 0..1 also for modulation below -10 cycles.
-        const auto x = phase + fm + phaseOffset;
-        const auto readPhase = x - floor (x);
+        // 0..1 also for modulation below -10 cycles. Without FM the accumulator
+        // stays 0, which adds nothing to a phase (0 or more).
+        const auto x = phaseModulated ? phase + fm + phaseOffset : phase + phaseOffset;
+        Float4 readPhase;
+        if (phasesBelowOne)
+        {
+            readPhase = (x - phaseOffset) - select (x >= eleven, one, zero);
+        }
+        else
+        {
+            const auto truncated = toFloat (toInt (x));
+            readPhase = x - (truncationFloors ? truncated - select (truncated > x, one, zero) : floor (x));
+        }
+
         const auto position = readPhase * tableScale;
         const auto index = toInt (position);
         const auto masked = index & tableMask;
-        masked.store (at[j]);
+        masked.store (reads.at[j]);
         atEnd = atEnd | (masked == tableMask);
-        fractions[j] = position - toFloat (index);
+        reads.fraction[j] = position - toFloat (index);
 
-        if (plan.shiftedHeard || (last && signalsDue))
+        if (shiftedHeard || (last && lastInFull))
         {
             // Phase and width both lie in 0..1, so the shifted phase wraps at most once.
             const auto shifted = readPhase + width;
@@ -206,9 +322,9 @@ template <typename Lanes, typename Read, int subSamples>
             const auto shiftedPosition = shiftedPhase * tableScale;
             const auto shiftedIndex = toInt (shiftedPosition);
             const auto shiftedMasked = shiftedIndex & tableMask;
-            shiftedMasked.store (shiftedAt[j]);
+            shiftedMasked.store (reads.shiftedAt[j]);
             atEnd = atEnd | (shiftedMasked == tableMask);
-            shiftedFractions[j] = shiftedPosition - toFloat (shiftedIndex);
+            reads.shiftedFraction[j] = shiftedPosition - toFloat (shiftedIndex);
         }
 
         // The phase sums carry their rounding error along (compensated summation):
@@ -253,30 +369,17 @@ template <typename Lanes, typename Read, int subSamples>
         }
     }
 
-    Float4 sawValues[subSamples], shiftedSawValues[subSamples], waveValues[subSamples];
-    const auto readPass = [&] (auto read)
-    {
-        for (int j = 0; j < subSamples; ++j)
-        {
-            const bool full = signalsDue && j == subSamples - 1;
-            sawValues[j] = full || plan.sawsHeard ? read (saws, at[j], fractions[j]) : zero;
-            shiftedSawValues[j] = full || plan.shiftedHeard ? read (saws, shiftedAt[j], shiftedFractions[j]) : zero;
-            waveValues[j] = full || plan.wavesHeard ? read (waves, at[j], fractions[j]) : zero;
-        }
-    };
-
     // A point's neighbour is read with it as a pair, but the last point's is the
     // first: when some index is a table's last, this sample reads point by point.
     if (anyLane (atEnd))
-        readPass ([] (const float* const* tables, const int32_t* index, Float4 fraction)
-                  { return interpolateLanesAtEnd (tables, index, fraction); });
+        readTablesPointByPoint (reads, plan.sawsHeard, shiftedHeard, wavesHeard, lastInFull);
+    else if constexpr (lean)
+        readPass<Read> (reads, plan.sawsHeard, false, false, false);
     else
-        readPass ([] (const float* const* tables, const int32_t* index, Float4 fraction)
-                  { return Read::read (tables, index, fraction); });
+        readPass<Read> (reads, plan.sawsHeard, shiftedHeard, wavesHeard, lastInFull);
 
     // Lo-Fi 0 holds each value for one sub-sample: the counter then only loses
     // the bits of its first addition (c + 1 - 1), and every value is held.
-    const bool holdEveryStep = plan.noiseHoldsOneStep;
     const auto holdStep = holdEveryStep ? one
                                         : one / (one + Float4::fill (loFiHoldRange)
                                                            * simd::clamp (Float4::load (dsp.oscNoiseLoFi) + Float4::load (dsp.modOscNoiseLoFi),
@@ -284,12 +387,23 @@ template <typename Lanes, typename Read, int subSamples>
     if (holdEveryStep)
         holdCounter = (holdCounter + one) - one;
 
+    const auto level = [zero, one] (const float* value, const float* modulation)
+    {
+        return simd::clamp (Float4::load (value) + Float4::load (modulation), zero, one);
+    };
+    const auto triLevel = triHeard || lastInFull ? level (dsp.oscTriLevel, dsp.modOscTriLevel) : zero;
+    const auto pwmLevel = pulseHeard || lastInFull ? level (dsp.oscPwmLevel, dsp.modOscPwmLevel) : zero;
+    const auto noiseLevel = noiseHeard || lastInFull ? level (dsp.oscNoiseLevel, dsp.modOscNoiseLevel) : zero;
+    const auto waveGain = Float4::load (dsp.oscWaveGain);
+    const auto leftInput = Float4::fill (inputLeft) * Float4::load (dsp.oscInputLeftGain);
+    const auto rightInput = Float4::fill (inputRight) * Float4::load (dsp.oscInputRightGain);
+
     Float4 toBus1Terms[subSamples], toBus2Terms[subSamples];
 
     for (int j = 0; j < subSamples; ++j)
     {
-        const bool full = signalsDue && j == subSamples - 1;
-        saw = sawValues[j];
+        const bool full = lastInFull && j == subSamples - 1;
+        saw = full || plan.sawsHeard ? reads.saw[j] : zero;
 
         // The noise runs in every lane on every sub-sample, heard or not.
         noiseA = noiseA ^ noiseB;
@@ -308,19 +422,19 @@ template <typename Lanes, typename Read, int subSamples>
 
         output = saw * sawLevel;
 
-        if (full || plan.triHeard)
+        if (full || triHeard)
         {
-            tri = waveValues[j] * waveGain + leftInput + rightInput;
+            tri = (full || wavesHeard ? reads.wave[j] : zero) * waveGain + leftInput + rightInput;
             output = output + tri * triLevel;
         }
 
-        if (full || plan.pulseHeard)
+        if (full || pulseHeard)
         {
-            pwm = saw - shiftedSawValues[j];
+            pwm = saw - (full || shiftedHeard ? reads.shifted[j] : zero);
             output = output + pwm * pwmLevel;
         }
 
-        if (full || plan.noiseHeard)
+        if (full || noiseHeard)
         {
             held = toFloat (heldWord, noiseScale);
             output = output + held * noiseLevel;
@@ -364,6 +478,25 @@ template <typename Lanes, typename Read, int subSamples>
         held.store (dsp.oscNoiseSignal);
         output.store (dsp.oscOutput);
     }
+}
+
+/** A plan whose oscillators, in a sample whose signals are not due, need nothing
+    but saw reads: no pulse, waveform 2, noise term or FM, every Lo-Fi 0 and every
+    phase below 1. */
+inline bool isLean (const VoicePlan& plan, bool signalsDue) noexcept
+{
+    return ! signalsDue && ! plan.shiftedHeard && ! plan.wavesHeard && ! plan.triHeard && ! plan.pulseHeard && ! plan.noiseHeard
+        && plan.noiseHoldsOneStep && plan.phasesBelowOne;
+}
+
+template <typename Lanes, typename Read, int subSamples>
+[[gnu::always_inline]] inline void runOscillatorSubSamples (DspState& dsp, const VoicePlan& plan, float inputLeft, float inputRight,
+                                                            bool signalsDue) noexcept
+{
+    if (isLean (plan, signalsDue))
+        runOscillatorSubSamples<Lanes, Read, subSamples, true> (dsp, plan, inputLeft, inputRight, false);
+    else
+        runOscillatorSubSamples<Lanes, Read, subSamples, false> (dsp, plan, inputLeft, inputRight, signalsDue);
 }
 
 template <typename Lanes, typename Read>

@@ -45,9 +45,21 @@ template <typename Lanes, int subSamples>
     auto y1 = Float2::load (dsp.decimY1);
     auto y2 = Float2::load (dsp.decimY2);
 
+    Float2 inputs[subSamples];
+    if constexpr (subSamples == 4)
+    {
+        using Float4 = typename Lanes::Float4;
+        Float4 low, high;
+        interleave (Float4::load (dsp.path1), Float4::load (dsp.path2), low, high);
+        inputs[0] = lowHalf (low);
+        inputs[1] = highHalf (low);
+        inputs[2] = lowHalf (high);
+        inputs[3] = highHalf (high);
+    }
+
     for (int j = 0; j < subSamples; ++j)
     {
-        const auto x = Float2::make (dsp.path1[j], dsp.path2[j]);
+        const auto x = subSamples == 4 ? inputs[j] : Float2::make (dsp.path1[j], dsp.path2[j]);
         const auto y = b0 * x + b1 * x1 + b2 * x2 - (a1 * y1 + a2 * y2);
         x2 = x1;
         x1 = x;

@@ -25,7 +25,9 @@
     - isNonZero is (x != 0), so true for NaN;
     - shiftUp<n> moves every lane n places up, zeros entering at lane 0;
     - sumsOfLanes (a, b, c, d) is (sum (a), sum (b), sum (c), sum (d));
-    - loadPairs reads two neighbouring floats at each of four places.
+    - loadPairs reads two neighbouring floats at each of four places;
+    - interleave (a, b) gives (a0, b0, a1, b1) and (a2, b2, a3, b3), deinterleave
+      undoes it, and lowHalf and highHalf take lanes 0, 1 and 2, 3 as a Float2.
     The scalar reference stays available on every platform so that tests can
     compare the vector code against it. Loads and stores need no alignment.
 */
@@ -158,6 +160,14 @@ inline Int4 operator>= (Float4 a, Float4 b) noexcept
     return r;
 }
 
+inline Int4 operator> (Float4 a, Float4 b) noexcept
+{
+    Int4 r {};
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] > b.v[i] ? -1 : 0;
+    return r;
+}
+
 inline Int4 isFinite (Float4 a) noexcept
 {
     Int4 r {};
@@ -211,6 +221,18 @@ inline void loadPairs (const float* p0, const float* p1, const float* p2, const 
     second = { { p0[1], p1[1], p2[1], p3[1] } };
 }
 
+inline void interleave (Float4 a, Float4 b, Float4& low, Float4& high) noexcept
+{
+    low = { { a.v[0], b.v[0], a.v[1], b.v[1] } };
+    high = { { a.v[2], b.v[2], a.v[3], b.v[3] } };
+}
+
+inline void deinterleave (Float4 low, Float4 high, Float4& a, Float4& b) noexcept
+{
+    a = { { low.v[0], low.v[2], high.v[0], high.v[2] } };
+    b = { { low.v[1], low.v[3], high.v[1], high.v[3] } };
+}
+
 inline Float2 operator+ (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x + y; }); }
 inline Float2 operator- (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x - y; }); }
 inline Float2 operator* (Float2 a, Float2 b) noexcept { return detail::lanewise (a, b, [] (float x, float y) { return x * y; }); }
@@ -221,6 +243,9 @@ inline Float2 Float2::makeMask (bool a, bool b) noexcept
 {
     return { { detail::floatOf (a ? -1 : 0), detail::floatOf (b ? -1 : 0) } };
 }
+
+inline Float2 lowHalf (Float4 a) noexcept { return { { a.v[0], a.v[1] } }; }
+inline Float2 highHalf (Float4 a) noexcept { return { { a.v[2], a.v[3] } }; }
 
 inline Float2 operator& (Float2 a, Float2 b) noexcept
 {
@@ -309,6 +334,7 @@ inline Float4 abs (Float4 a) noexcept
 }
 
 inline Int4 operator>= (Float4 a, Float4 b) noexcept { return { _mm_castps_si128 (_mm_cmpge_ps (a.v, b.v)) }; }
+inline Int4 operator> (Float4 a, Float4 b) noexcept { return { _mm_castps_si128 (_mm_cmpgt_ps (a.v, b.v)) }; }
 
 inline Float4 select (Int4 mask, Float4 ifSet, Float4 ifClear) noexcept
 {
@@ -382,6 +408,18 @@ inline Float4 sumsOfLanes (Float4 a, Float4 b, Float4 c, Float4 d) noexcept
     return { _mm_add_ps (_mm_movelh_ps (ab, cd), _mm_movehl_ps (cd, ab)) };
 }
 
+inline void interleave (Float4 a, Float4 b, Float4& low, Float4& high) noexcept
+{
+    low = { _mm_unpacklo_ps (a.v, b.v) };
+    high = { _mm_unpackhi_ps (a.v, b.v) };
+}
+
+inline void deinterleave (Float4 low, Float4 high, Float4& a, Float4& b) noexcept
+{
+    a = { _mm_shuffle_ps (low.v, high.v, _MM_SHUFFLE (2, 0, 2, 0)) };
+    b = { _mm_shuffle_ps (low.v, high.v, _MM_SHUFFLE (3, 1, 3, 1)) };
+}
+
 inline void loadPairs (const float* p0, const float* p1, const float* p2, const float* p3, Float4& first, Float4& second) noexcept
 {
     const auto pair = [] (const float* p) { return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p))); };
@@ -398,6 +436,8 @@ inline Float2 min (Float2 a, Float2 b) noexcept { return { _mm_min_ps (a.v, b.v)
 inline Float2 max (Float2 a, Float2 b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
 inline Float2 operator& (Float2 a, Float2 b) noexcept { return { _mm_and_ps (a.v, b.v) }; }
 inline Float2 operator| (Float2 a, Float2 b) noexcept { return { _mm_or_ps (a.v, b.v) }; }
+inline Float2 lowHalf (Float4 a) noexcept { return { a.v }; }
+inline Float2 highHalf (Float4 a) noexcept { return { _mm_movehl_ps (a.v, a.v) }; }
 inline Float2 operator< (Float2 a, Float2 b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
 inline Float2 operator>= (Float2 a, Float2 b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
 inline Float2 abs (Float2 a) noexcept { return { _mm_and_ps (a.v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))) }; }
@@ -477,6 +517,7 @@ inline Float4 max (Float4 a, Float4 b) noexcept { return { vmaxnmq_f32 (a.v, b.v
 inline Float4 abs (Float4 a) noexcept { return { vabsq_f32 (a.v) }; }
 
 inline Int4 operator>= (Float4 a, Float4 b) noexcept { return { vreinterpretq_s32_u32 (vcgeq_f32 (a.v, b.v)) }; }
+inline Int4 operator> (Float4 a, Float4 b) noexcept { return { vreinterpretq_s32_u32 (vcgtq_f32 (a.v, b.v)) }; }
 
 inline Float4 select (Int4 mask, Float4 ifSet, Float4 ifClear) noexcept
 {
@@ -523,6 +564,20 @@ inline Float4 shiftUp (Float4 a) noexcept { return { vextq_f32 (vdupq_n_f32 (0.0
 
 inline Float4 fillWithLast (Float4 a) noexcept { return { vdupq_laneq_f32 (a.v, 3) }; }
 
+inline void interleave (Float4 a, Float4 b, Float4& low, Float4& high) noexcept
+{
+    const float32x4x2_t zipped = vzipq_f32 (a.v, b.v);
+    low = { zipped.val[0] };
+    high = { zipped.val[1] };
+}
+
+inline void deinterleave (Float4 low, Float4 high, Float4& a, Float4& b) noexcept
+{
+    const float32x4x2_t unzipped = vuzpq_f32 (low.v, high.v);
+    a = { unzipped.val[0] };
+    b = { unzipped.val[1] };
+}
+
 inline void loadPairs (const float* p0, const float* p1, const float* p2, const float* p3, Float4& first, Float4& second) noexcept
 {
     const float32x4x2_t pairs = vuzpq_f32 (vcombine_f32 (vld1_f32 (p0), vld1_f32 (p1)), vcombine_f32 (vld1_f32 (p2), vld1_f32 (p3)));
@@ -546,6 +601,8 @@ inline Float2 operator| (Float2 a, Float2 b) noexcept
     return { vreinterpret_f32_u32 (vorr_u32 (vreinterpret_u32_f32 (a.v), vreinterpret_u32_f32 (b.v))) };
 }
 
+inline Float2 lowHalf (Float4 a) noexcept { return { vget_low_f32 (a.v) }; }
+inline Float2 highHalf (Float4 a) noexcept { return { vget_high_f32 (a.v) }; }
 inline Float2 operator< (Float2 a, Float2 b) noexcept { return { vreinterpret_f32_u32 (vclt_f32 (a.v, b.v)) }; }
 inline Float2 operator>= (Float2 a, Float2 b) noexcept { return { vreinterpret_f32_u32 (vcge_f32 (a.v, b.v)) }; }
 inline Float2 abs (Float2 a) noexcept { return { vabs_f32 (a.v) }; }

@@ -213,30 +213,57 @@ bool VeltCore::areEnvelopesIdle() const noexcept
 
 [[gnu::always_inline]] inline void VeltCore::stepModulationMatrix() noexcept
 {
-    // Only the chunk's live slots run (planChunk cleared every accumulator): the
-    // others add exactly 0. Every contribution is formed before the first store,
-    // since a store through a destination pointer could otherwise be any of the
-    // slot variables; then the destinations start again from 0 and add up in slot
-    // order, several slots perhaps feeding one destination.
+    // Only the chunk's live slots move their destinations (planChunk cleared every
+    // accumulator; the others add exactly 0). Every contribution is formed before
+    // the first store, since a store through a destination pointer could otherwise
+    // be any of the slot variables. Each destination then starts again from 0 and
+    // adds its contributions in slot order.
     auto& d = dsp;
-    const int count = d.plan.numLiveSlots;
-    float* destinations[VoicePlan::numSlots];
-    float contributions[VoicePlan::numSlots];
+    const auto& plan = d.plan;
+    const int count = plan.numLiveSlots;
+    alignas (16) float contributions[VoicePlan::numSlots];
 
-    for (int i = 0; i < count; ++i)
+    if (count > 2)
     {
-        const int s = d.plan.liveSlots[i];
-        const float v = (*d.modSource1[s] * d.modSource1Scale[s] + d.modSource1Offset[s])
-                      * (*d.modSource2[s] * d.modSource2Scale[s] + d.modSource2Offset[s]);
-        contributions[i] = (v * d.modDestinationScale[s] + d.modDestinationOffset[s]) * d.modDepth[s];
-        destinations[i] = d.modDestination[s];
+        // All eight slots at once, four lanes at a time.
+        using Float4 = velt::simd::VectorLanes::Float4;
+        for (int s = 0; s < VoicePlan::numSlots; s += 4)
+        {
+            const auto source1 = Float4::make (*d.modSource1[s], *d.modSource1[s + 1], *d.modSource1[s + 2], *d.modSource1[s + 3]);
+            const auto source2 = Float4::make (*d.modSource2[s], *d.modSource2[s + 1], *d.modSource2[s + 2], *d.modSource2[s + 3]);
+            const auto v = (source1 * Float4::load (d.modSource1Scale + s) + Float4::load (d.modSource1Offset + s))
+                         * (source2 * Float4::load (d.modSource2Scale + s) + Float4::load (d.modSource2Offset + s));
+            ((v * Float4::load (d.modDestinationScale + s) + Float4::load (d.modDestinationOffset + s)) * Float4::load (d.modDepth + s))
+                .store (contributions + s);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const int s = plan.liveSlots[i];
+            const float v = (*d.modSource1[s] * d.modSource1Scale[s] + d.modSource1Offset[s])
+                          * (*d.modSource2[s] * d.modSource2Scale[s] + d.modSource2Offset[s]);
+            contributions[s] = (v * d.modDestinationScale[s] + d.modDestinationOffset[s]) * d.modDepth[s];
+        }
+    }
+
+    float* destinations[VoicePlan::numSlots];
+    for (int i = 0; i < count; ++i)
+        destinations[i] = d.modDestination[plan.liveSlots[i]];
+
+    if (plan.destinationsDistinct)
+    {
+        for (int i = 0; i < count; ++i)
+            *destinations[i] = 0.0f + contributions[plan.liveSlots[i]];
+        return;
     }
 
     for (int i = 0; i < count; ++i)
         *destinations[i] = 0.0f;
 
     for (int i = 0; i < count; ++i)
-        *destinations[i] += contributions[i];
+        *destinations[i] += contributions[plan.liveSlots[i]];
 }
 
 [[gnu::always_inline]] inline void VeltCore::stepEnvelopes() noexcept

@@ -101,6 +101,12 @@ void VeltCore::planChunk() noexcept
         plan.egHoldTo[e] = d.egStageTo[stage][e];
     }
 
+    plan.destinationsDistinct = true;
+    for (int i = 0; i < plan.numLiveSlots; ++i)
+        for (int j = 0; j < i; ++j)
+            plan.destinationsDistinct = plan.destinationsDistinct
+                                     && d.modDestination[plan.liveSlots[i]] != d.modDestination[plan.liveSlots[j]];
+
     // Oscillators: a lane on neither bus adds exactly 0 to both; on a bus, a term
     // whose level stays 0 adds exactly 0.
     plan.sawsHeard = plan.shiftedHeard = plan.wavesHeard = false;
@@ -108,10 +114,17 @@ void VeltCore::planChunk() noexcept
     plan.noiseHoldsOneStep = true;
     plan.phaseModulated = false;
 
+    // A phase below 1 stays below 1 while the increment does (it wraps to less than
+    // the increment, a sync restarts it at a fraction of the increment); the largest
+    // increment is that of the highest pitch with the highest fine step.
+    const float largestIncrement = pitchIncrements[172] * velt::voice::fineTuneTable()[127] / static_cast<float> (oversampling);
+    plan.phasesBelowOne = largestIncrement < 1.0f;
+
     for (int k = 0; k < 4; ++k)
     {
         plan.noiseHoldsOneStep = plan.noiseHoldsOneStep && ! moving.live (d.oscNoiseLoFi[k], d.modOscNoiseLoFi[k], 0.0f, 1.0f);
         plan.phaseModulated = plan.phaseModulated || moving.moves (&d.modOscFm[k]);
+        plan.phasesBelowOne = plan.phasesBelowOne && d.oscPhase[k] >= 0.0f && d.oscPhase[k] < 1.0f;
 
         if (! moving.live (d.oscToBus1[k]) && ! moving.live (d.oscToBus2[k]))
             continue;
@@ -128,6 +141,8 @@ void VeltCore::planChunk() noexcept
         plan.wavesHeard = plan.wavesHeard || (tri && d.oscWaveGain[k] != 0.0f);
         plan.noiseHeard = plan.noiseHeard || noise;
     }
+
+    plan.phasesBelowOne = plan.phasesBelowOne && ! plan.phaseModulated;
 
     // Filters: the low-passes are stage states; the others are formed when selected.
     plan.highPassRead = d.filterOutputSelect[0] == &d.filterOutHighPass12[0] || d.filterOutputSelect[1] == &d.filterOutHighPass12[1];

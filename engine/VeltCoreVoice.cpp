@@ -54,10 +54,10 @@ constexpr SampleKernel baselineKernels[] = { renderSampleBaseline<1>, renderSamp
 #ifdef VELT_BUILD_AVX2_KERNELS
 struct Avx2Read
 {
-    [[gnu::target ("avx2"), gnu::noinline]] static simd::VectorLanes::Float4 read (const float* const* tables, const int32_t* index,
-                                                                                  simd::VectorLanes::Float4 fraction) noexcept
+    template <bool saws, bool shifted, bool waves, typename Float4, int subSamples>
+    [[gnu::target ("avx2"), gnu::noinline]] static void pass (kernel::TableReads<Float4, subSamples>& reads, bool lastInFull) noexcept
     {
-        return kernel::interpolateLanes (tables, index, fraction);
+        kernel::readTables<true, saws, shifted, waves> (reads, lastInFull);
     }
 };
 

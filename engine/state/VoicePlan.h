@@ -15,6 +15,7 @@ struct VoicePlan
 
     int32_t numLiveSlots;       // slots that can move their destination
     int8_t liveSlots[numSlots]; // their indexes, in slot order
+    bool destinationsDistinct;  // no two live slots feed one destination
 
     // Envelopes in sustain or idle at phase 1 hold there until a note: each outputs
     // to + (from - to) of its stage's levels.
@@ -24,6 +25,7 @@ struct VoicePlan
 
     bool oscSignalsRead;  // a live slot reads an oscillator signal
     bool phaseModulated;  // a live slot reaches an oscillator's FM
+    bool phasesBelowOne;  // no FM, every phase and every possible increment below 1
     bool sawsHeard;       // a lane on a bus plays its saw or its pulse
     bool shiftedHeard;    // a lane on a bus plays its pulse
     bool wavesHeard;      // a lane on a bus plays a table wave as waveform 2
@@ -40,7 +42,7 @@ struct VoicePlan
     /** Everything computed: what the voice steps do when run on their own. */
     static constexpr VoicePlan everything() noexcept
     {
-        return { numSlots, { 0, 1, 2, 3, 4, 5, 6, 7 }, { false, false, false, false }, {}, {},
-                 true, true, true, true, true, true, true, true, false, true, true, true, true };
+        return { numSlots, { 0, 1, 2, 3, 4, 5, 6, 7 }, false, { false, false, false, false }, {}, {},
+                 true, true, false, true, true, true, true, true, true, false, true, true, true, true };
     }
 };
