@@ -18,6 +18,24 @@ alignas (16) inline constexpr float noOutput[8] = {};
 // Nyquist; a little less keeps it stable and its state bounded.
 constexpr float filter3FeedbackLimit = 0.99f;
 
+/** Which output each filter's select points at (4 for none), and whether a
+    high-pass or a band-pass is among them. */
+inline void planFilterOutputs (const DspState& dsp, VoicePlan& plan) noexcept
+{
+    const float* const outputs[4] = { dsp.filterOutLowPass24, dsp.filterOutLowPass12, dsp.filterOutHighPass12,
+                                      dsp.filterOutBandPass12 };
+    for (int lane = 0; lane < 2; ++lane)
+    {
+        plan.filterOutputs[lane] = 4;
+        for (int8_t type = 0; type < 4; ++type)
+            if (dsp.filterOutputSelect[lane] == outputs[type] + lane)
+                plan.filterOutputs[lane] = type;
+    }
+
+    plan.highPassRead = plan.filterOutputs[0] == 2 || plan.filterOutputs[1] == 2;
+    plan.bandPassRead = plan.filterOutputs[0] == 3 || plan.filterOutputs[1] == 3;
+}
+
 /** Coefficients and gains of both ladders, as two lanes. Unless refresh is set,
     nothing is recomputed while the filter pitch and the squared resonance of both
     lanes stay as they were: the rest follows from them and from values that change
@@ -130,15 +148,11 @@ template <typename Lanes, int subSamples>
     auto bandPass = Float2::load (dsp.filterOutBandPass12);
 
     // Which output each lane takes, as lane masks: a mask picks the bits of its value.
-    const float* const selected[2] = { dsp.filterOutputSelect[0], dsp.filterOutputSelect[1] };
-    const auto picks = [&selected] (const float* outputs)
-    {
-        return Float2::makeMask (selected[0] == outputs, selected[1] == outputs + 1);
-    };
-    [[maybe_unused]] const auto picksLowPass24 = picks (dsp.filterOutLowPass24);
-    [[maybe_unused]] const auto picksLowPass12 = picks (dsp.filterOutLowPass12);
-    [[maybe_unused]] const auto picksHighPass = picks (dsp.filterOutHighPass12);
-    [[maybe_unused]] const auto picksBandPass = picks (dsp.filterOutBandPass12);
+    const auto picks = [&plan] (int type) { return Float2::makeMask (plan.filterOutputs[0] == type, plan.filterOutputs[1] == type); };
+    [[maybe_unused]] const auto picksLowPass24 = picks (0);
+    [[maybe_unused]] const auto picksLowPass12 = picks (1);
+    [[maybe_unused]] const auto picksHighPass = picks (2);
+    [[maybe_unused]] const auto picksBandPass = picks (3);
 
     const float connectionGain1 = dsp.filterConnectionGain1;
     const float connectionGain2 = dsp.filterConnectionGain2;
@@ -164,6 +178,7 @@ template <typename Lanes, int subSamples>
         inputs[3] = highHalf (high);
     }
 
+#pragma GCC unroll 4
     for (int j = 0; j < subSamples; ++j)
     {
         const auto x = asVectors ? inputs[j] : Float2::make (dsp.bus1[j], twoInput[j]);
@@ -236,17 +251,13 @@ template <typename Lanes, int subSamples>
         // sub-sample's input before this overwrites the delayed buffers, and a
         // path 2 that is filter 2's output finds it stored first.
         using Float4 = typename Lanes::Float4;
-        const auto typeOf = [&dsp, &selected, &typePairs] (int lane)
+        const auto pairsOf = [&plan, &typePairs] (int lane)
         {
-            const float* const outputs[4] = { dsp.filterOutLowPass24, dsp.filterOutLowPass12, dsp.filterOutHighPass12,
-                                              dsp.filterOutBandPass12 };
-            for (int type = 0; type < 4; ++type)
-                if (selected[lane] == outputs[type] + lane)
-                    return static_cast<const float*> (typePairs[type]);
-            return noOutput;
+            const int type = plan.filterOutputs[lane];
+            return type < 4 ? static_cast<const float*> (typePairs[type]) : noOutput;
         };
-        const float* const pairs1 = typeOf (0);
-        const float* const pairs2 = typeOf (1);
+        const float* const pairs1 = pairsOf (0);
+        const float* const pairs2 = pairsOf (1);
         Float4 lane1, lane2, unused;
         deinterleave (Float4::load (pairs1), Float4::load (pairs1 + 4), lane1, unused);
         deinterleave (Float4::load (pairs2), Float4::load (pairs2 + 4), unused, lane2);

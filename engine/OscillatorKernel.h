@@ -21,6 +21,15 @@ inline float clampScalar (float x, float lo, float hi) noexcept
     return raised < hi ? raised : hi;
 }
 
+/** How far the Lo-Fi hold counter moves per sub-sample: 1 / (1 + 39 × Lo-Fi). */
+inline simd::VectorLanes::Float4 holdStepOf (const DspState& dsp) noexcept
+{
+    using Float4 = simd::VectorLanes::Float4;
+    const auto one = Float4::fill (1.0f);
+    return one / (one + Float4::fill (loFiHoldRange)
+                            * simd::clamp (Float4::load (dsp.oscNoiseLoFi) + Float4::load (dsp.modOscNoiseLoFi), Float4::fill (0.0f), one));
+}
+
 /** The master phase and oscillator pitches, increments and the two tables each
     oscillator reads for the whole output sample. Unless refresh is set, nothing is
     recomputed when neither the pitch sum nor any oscillator's pitch moved since the
@@ -29,6 +38,7 @@ inline float clampScalar (float x, float lo, float hi) noexcept
 [[gnu::always_inline]] inline void stepPitches (DspState& dsp, const float* pitchIncrements, int oversampling, bool refresh) noexcept
 {
     using Float4 = simd::VectorLanes::Float4;
+    using Int4 = simd::VectorLanes::Int4;
     const float masterPitch = clampScalar (dsp.pitchSum, 0.0f, maxPitch);
     const auto p = Float4::fill (dsp.pitchSum) + Float4::load (dsp.oscSemi) + Float4::load (dsp.oscTune)
                  + Float4::fill (dsp.modMasterPitch) + Float4::load (dsp.modOscPitch)
@@ -52,6 +62,8 @@ inline float clampScalar (float x, float lo, float hi) noexcept
 
     const auto index = toInt (pitch);
     const auto fraction = pitch - toFloat (index);
+    // The tables follow the notes: they stay while no note index moves.
+    const bool notesMoved = refresh || anyLane (isNonZero (toFloat (index) - toFloat (Int4::load (dsp.oscNoteIndex))));
     pitch.store (dsp.oscPitch);
     index.store (dsp.oscNoteIndex);
     fraction.store (dsp.oscNoteFraction);
@@ -63,6 +75,9 @@ inline float clampScalar (float x, float lo, float hi) noexcept
                                      pitchIncrements[note[2]], pitchIncrements[note[3]]);
     const auto fineSteps = Float4::make (fine[fineIndex[0]], fine[fineIndex[1]], fine[fineIndex[2]], fine[fineIndex[3]]);
     (steps * fineSteps * Float4::fill (perSubSample)).store (dsp.oscIncrement);
+
+    if (! notesMoved)
+        return;
 
     const float* const* rows = dsp.wavePointerTable;
     for (int k = 0; k < 4; ++k)
@@ -215,10 +230,17 @@ inline void applyHardSync (DspState& dsp) noexcept
     The plan says which tables, terms and noise steps some lane on a bus needs; with
     signalsDue the last sub-sample computes every lane in full and stores the signals
     the modulation matrix reads. A term left out is one whose level is exactly 0 on
-    every lane on a bus, and a lane on no bus adds exactly 0 to both buses. Lean is
-    the loop for a plan that asks for saws at most (see isLean), with none of the
-    rest compiled in. */
-template <typename Lanes, typename Read, int subSamples, bool lean>
+    every lane on a bus, and a lane on no bus adds exactly 0 to both buses. The shape
+    picks a loop with the plan's answers compiled in: lean for a plan that asks for
+    saws at most (see isLean), full for one that hears every table and term. */
+enum class OscillatorShape
+{
+    asPlanned,
+    lean,
+    full
+};
+
+template <typename Lanes, typename Read, int subSamples, OscillatorShape shape>
 [[gnu::always_inline]] inline void runOscillatorSubSamples (DspState& dsp, const VoicePlan& plan, float inputLeft, float inputRight,
                                                             bool signalsDue) noexcept
 {
@@ -231,19 +253,28 @@ template <typename Lanes, typename Read, int subSamples, bool lean>
     const auto tableMask = Int4::fill (waveMask);
     const auto phaseOffset = Float4::fill (10.0f);
 
-    const bool shiftedHeard = ! lean && plan.shiftedHeard;
-    const bool wavesHeard = ! lean && plan.wavesHeard;
-    const bool triHeard = ! lean && plan.triHeard;
-    const bool pulseHeard = ! lean && plan.pulseHeard;
-    const bool noiseHeard = ! lean && plan.noiseHeard;
+    constexpr bool lean = shape == OscillatorShape::lean;
+    constexpr bool full = shape == OscillatorShape::full;
+    const bool shiftedHeard = full || (! lean && plan.shiftedHeard);
+    const bool wavesHeard = full || (! lean && plan.wavesHeard);
+    const bool triHeard = full || (! lean && plan.triHeard);
+    const bool pulseHeard = full || (! lean && plan.pulseHeard);
+    const bool noiseHeard = full || (! lean && plan.noiseHeard);
     const bool holdEveryStep = lean || plan.noiseHoldsOneStep;
     const bool phaseModulated = ! lean && plan.phaseModulated;
     const bool phasesBelowOne = lean || plan.phasesBelowOne;
-    const bool lastInFull = ! lean && signalsDue;
+    // A full loop computes the last sub-sample in full anyway.
+    const bool lastInFull = ! lean && ! full && signalsDue;
 
     // Everything but the phases and the noise is constant over the output sample.
     const auto fm = Float4::load (dsp.modOscFm);
-    const auto sawLevel = simd::clamp (Float4::load (dsp.oscSawLevel) + Float4::load (dsp.modOscSawLevel), zero, one);
+    // A level is the level plus its modulation, clamped; the plan has those that hold.
+    const bool levelsSteady = plan.levelsSteady;
+    const auto level = [zero, one, levelsSteady] (const float* steady, const float* value, const float* modulation)
+    {
+        return levelsSteady ? Float4::load (steady) : simd::clamp (Float4::load (value) + Float4::load (modulation), zero, one);
+    };
+    const auto sawLevel = level (plan.sawLevel, dsp.oscSawLevel, dsp.modOscSawLevel);
     // Each bus takes a quarter of every oscillator switched to it (a quarter is exact).
     const auto quarter = Float4::fill (0.25f);
     const auto toBus1 = Float4::load (dsp.oscToBus1) * quarter;
@@ -288,6 +319,7 @@ template <typename Lanes, typename Read, int subSamples, bool lean>
                                     zero, one)
                      : zero;
 
+#pragma GCC unroll 4
     for (int j = 0; j < subSamples; ++j)
     {
         const bool last = j == subSamples - 1;
@@ -371,39 +403,40 @@ template <typename Lanes, typename Read, int subSamples, bool lean>
 
     // A point's neighbour is read with it as a pair, but the last point's is the
     // first: when some index is a table's last, this sample reads point by point.
+    const bool sawsHeard = full || plan.sawsHeard;
     if (anyLane (atEnd))
-        readTablesPointByPoint (reads, plan.sawsHeard, shiftedHeard, wavesHeard, lastInFull);
+        readTablesPointByPoint (reads, sawsHeard, shiftedHeard, wavesHeard, lastInFull);
     else if constexpr (lean)
-        readPass<Read> (reads, plan.sawsHeard, false, false, false);
+        readPass<Read> (reads, sawsHeard, false, false, false);
+    else if constexpr (full)
+        Read::template pass<true, true, true> (reads, false);
     else
-        readPass<Read> (reads, plan.sawsHeard, shiftedHeard, wavesHeard, lastInFull);
+        readPass<Read> (reads, sawsHeard, shiftedHeard, wavesHeard, lastInFull);
 
     // Lo-Fi 0 holds each value for one sub-sample: the counter then only loses
     // the bits of its first addition (c + 1 - 1), and every value is held.
     const auto holdStep = holdEveryStep ? one
-                                        : one / (one + Float4::fill (loFiHoldRange)
-                                                           * simd::clamp (Float4::load (dsp.oscNoiseLoFi) + Float4::load (dsp.modOscNoiseLoFi),
-                                                                          zero, one));
+                        : plan.holdStepSteady ? Float4::load (plan.holdStep)
+                                              : one / (one + Float4::fill (loFiHoldRange)
+                                                                 * simd::clamp (Float4::load (dsp.oscNoiseLoFi) + Float4::load (dsp.modOscNoiseLoFi),
+                                                                                zero, one));
     if (holdEveryStep)
         holdCounter = (holdCounter + one) - one;
 
-    const auto level = [zero, one] (const float* value, const float* modulation)
-    {
-        return simd::clamp (Float4::load (value) + Float4::load (modulation), zero, one);
-    };
-    const auto triLevel = triHeard || lastInFull ? level (dsp.oscTriLevel, dsp.modOscTriLevel) : zero;
-    const auto pwmLevel = pulseHeard || lastInFull ? level (dsp.oscPwmLevel, dsp.modOscPwmLevel) : zero;
-    const auto noiseLevel = noiseHeard || lastInFull ? level (dsp.oscNoiseLevel, dsp.modOscNoiseLevel) : zero;
+    const auto triLevel = triHeard || lastInFull ? level (plan.triLevel, dsp.oscTriLevel, dsp.modOscTriLevel) : zero;
+    const auto pwmLevel = pulseHeard || lastInFull ? level (plan.pwmLevel, dsp.oscPwmLevel, dsp.modOscPwmLevel) : zero;
+    const auto noiseLevel = noiseHeard || lastInFull ? level (plan.noiseLevel, dsp.oscNoiseLevel, dsp.modOscNoiseLevel) : zero;
     const auto waveGain = Float4::load (dsp.oscWaveGain);
     const auto leftInput = Float4::fill (inputLeft) * Float4::load (dsp.oscInputLeftGain);
     const auto rightInput = Float4::fill (inputRight) * Float4::load (dsp.oscInputRightGain);
 
     Float4 toBus1Terms[subSamples], toBus2Terms[subSamples];
 
+#pragma GCC unroll 4
     for (int j = 0; j < subSamples; ++j)
     {
-        const bool full = lastInFull && j == subSamples - 1;
-        saw = full || plan.sawsHeard ? reads.saw[j] : zero;
+        const bool all = lastInFull && j == subSamples - 1;
+        saw = all || sawsHeard ? reads.saw[j] : zero;
 
         // The noise runs in every lane on every sub-sample, heard or not.
         noiseA = noiseA ^ noiseB;
@@ -422,19 +455,19 @@ template <typename Lanes, typename Read, int subSamples, bool lean>
 
         output = saw * sawLevel;
 
-        if (full || triHeard)
+        if (all || triHeard)
         {
-            tri = (full || wavesHeard ? reads.wave[j] : zero) * waveGain + leftInput + rightInput;
+            tri = (all || wavesHeard ? reads.wave[j] : zero) * waveGain + leftInput + rightInput;
             output = output + tri * triLevel;
         }
 
-        if (full || pulseHeard)
+        if (all || pulseHeard)
         {
-            pwm = saw - (full || shiftedHeard ? reads.shifted[j] : zero);
+            pwm = saw - (all || shiftedHeard ? reads.shifted[j] : zero);
             output = output + pwm * pwmLevel;
         }
 
-        if (full || noiseHeard)
+        if (all || noiseHeard)
         {
             held = toFloat (heldWord, noiseScale);
             output = output + held * noiseLevel;
@@ -494,9 +527,11 @@ template <typename Lanes, typename Read, int subSamples>
                                                             bool signalsDue) noexcept
 {
     if (isLean (plan, signalsDue))
-        runOscillatorSubSamples<Lanes, Read, subSamples, true> (dsp, plan, inputLeft, inputRight, false);
+        runOscillatorSubSamples<Lanes, Read, subSamples, OscillatorShape::lean> (dsp, plan, inputLeft, inputRight, false);
+    else if (plan.sawsHeard && plan.shiftedHeard && plan.wavesHeard && plan.triHeard && plan.pulseHeard && plan.noiseHeard)
+        runOscillatorSubSamples<Lanes, Read, subSamples, OscillatorShape::full> (dsp, plan, inputLeft, inputRight, signalsDue);
     else
-        runOscillatorSubSamples<Lanes, Read, subSamples, false> (dsp, plan, inputLeft, inputRight, signalsDue);
+        runOscillatorSubSamples<Lanes, Read, subSamples, OscillatorShape::asPlanned> (dsp, plan, inputLeft, inputRight, signalsDue);
 }
 
 template <typename Lanes, typename Read>

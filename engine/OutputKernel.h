@@ -14,20 +14,31 @@ namespace velt::voice::kernel
 constexpr float maxEnhancerDelay = 0.1f; // seconds, modulation included
 constexpr float maxExciterDelay = 20.0f; // samples beyond the first
 
-/** Reads a power-of-two line at a fractional position behind the write index. */
-inline float readLine (const float* line, uint32_t length, uint32_t write, float delay) noexcept
+/** A fractional position behind the write index of a power-of-two line. */
+struct LinePosition
 {
-    float position = static_cast<float> (write) - delay;
-    if (position < 0.0f)
-        position += static_cast<float> (length);
+    uint32_t at, next; // the two points, masked
+    float fraction;
 
-    const auto whole = static_cast<uint32_t> (position);
-    const float fraction = position - static_cast<float> (whole);
-    const uint32_t mask = length - 1;
-    const float a = line[whole & mask];
-    const float b = line[(whole + 1) & mask];
-    return a + (b - a) * fraction;
-}
+    LinePosition (uint32_t length, uint32_t write, float delay) noexcept
+    {
+        float position = static_cast<float> (write) - delay;
+        if (position < 0.0f)
+            position += static_cast<float> (length);
+
+        const auto whole = static_cast<uint32_t> (position);
+        fraction = position - static_cast<float> (whole);
+        at = whole & (length - 1);
+        next = (whole + 1) & (length - 1);
+    }
+
+    float read (const float* line) const noexcept
+    {
+        const float a = line[at];
+        const float b = line[next];
+        return a + (b - a) * fraction;
+    }
+};
 
 /** Low-pass filters both paths at the oversampled rate and keeps the last sub-sample. */
 template <typename Lanes, int subSamples>
@@ -57,6 +68,7 @@ template <typename Lanes, int subSamples>
         inputs[3] = highHalf (high);
     }
 
+#pragma GCC unroll 4
     for (int j = 0; j < subSamples; ++j)
     {
         const auto x = subSamples == 4 ? inputs[j] : Float2::make (dsp.path1[j], dsp.path2[j]);
@@ -118,11 +130,12 @@ template <typename Lanes>
     float* const differenceLine = lines.exciter + dsp.exciterLength;
     const uint32_t exciterWrite = dsp.exciterWrite;
     const float delay = 1.0f + maxExciterDelay * (1.0f - clampScalar (dsp.exciterFrequency + dsp.modExciterFrequency, 0.0f, 1.0f));
-    const float delayed = readLine (inputLine, dsp.exciterLength, exciterWrite, delay);
+    const LinePosition exciterTap (dsp.exciterLength, exciterWrite, delay);
+    const float delayed = exciterTap.read (inputLine);
     float excited = delayed;
     if (plan.exciterMixed)
     {
-        const float delayedDifference = readLine (differenceLine, dsp.exciterLength, exciterWrite, delay);
+        const float delayedDifference = exciterTap.read (differenceLine);
         const float exciterMix = clampScalar (dsp.exciterMix + dsp.modExciterMix, -1.0f, 1.0f);
         excited = delayed - 2.0f * exciterMix * ((equalised - delayed) - delayedDifference);
     }
@@ -143,7 +156,7 @@ template <typename Lanes>
         for (int c = 0; c < 2; ++c)
         {
             const float seconds = clampScalar (dsp.enhancerDelay[c] + dsp.modEnhancerDelay, 0.0f, maxEnhancerDelay);
-            const float tap = readLine (lines.enhancer, dsp.enhancerLength, dsp.enhancerWrite, 1.0f + sampleRate * seconds);
+            const float tap = LinePosition (dsp.enhancerLength, dsp.enhancerWrite, 1.0f + sampleRate * seconds).read (lines.enhancer);
             enhanced[c] = dry + tap * enhancerMix;
         }
     }

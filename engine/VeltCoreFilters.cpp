@@ -91,7 +91,9 @@ void setUpFilters (DspState& dsp, const FilterTables& tables) noexcept
 template <typename Lanes>
 void runFilterLanes (DspState& dsp, int oversampling) noexcept
 {
-    constexpr auto everything = VoicePlan::everything();
+    auto everything = VoicePlan::everything();
+    kernel::planFilterOutputs (dsp, everything);
+    everything.highPassRead = everything.bandPassRead = true;
     kernel::runFilters<Lanes> (dsp, everything, oversampling);
 }
 

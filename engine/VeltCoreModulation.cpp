@@ -248,10 +248,7 @@ bool VeltCore::areEnvelopesIdle() const noexcept
         }
     }
 
-    float* destinations[VoicePlan::numSlots];
-    for (int i = 0; i < count; ++i)
-        destinations[i] = d.modDestination[plan.liveSlots[i]];
-
+    float* const* const destinations = plan.liveDestinations; // planned with the slots
     if (plan.destinationsDistinct)
     {
         for (int i = 0; i < count; ++i)

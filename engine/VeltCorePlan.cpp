@@ -1,4 +1,6 @@
 #include "engine/VeltCore.h"
+#include "engine/FilterKernel.h"
+#include "engine/OscillatorKernel.h"
 #include "engine/VoiceSteps.h"
 
 #include <array>
@@ -81,6 +83,7 @@ void VeltCore::planChunk() noexcept
         if (! moving.live (d.modDepth[s]) || d.modDestination[s] == &d.modSink || none)
             continue;
 
+        plan.liveDestinations[plan.numLiveSlots] = d.modDestination[s];
         plan.liveSlots[plan.numLiveSlots++] = static_cast<int8_t> (s);
         moving.mark (d.modDestination[s]);
 
@@ -144,13 +147,42 @@ void VeltCore::planChunk() noexcept
 
     plan.phasesBelowOne = plan.phasesBelowOne && ! plan.phaseModulated;
 
+    // Levels and the hold step that hold all chunk, worked out once as the
+    // oscillators would (an accumulator that no live slot feeds stays 0).
+    plan.levelsSteady = plan.holdStepSteady = true;
+    for (int k = 0; k < 4; ++k)
+    {
+        for (const float* level : { d.oscSawLevel, d.oscTriLevel, d.oscPwmLevel, d.oscNoiseLevel,
+                                    d.modOscSawLevel, d.modOscTriLevel, d.modOscPwmLevel, d.modOscNoiseLevel })
+            plan.levelsSteady = plan.levelsSteady && ! moving.moves (level + k);
+        plan.holdStepSteady = plan.holdStepSteady && ! moving.moves (&d.oscNoiseLoFi[k]) && ! moving.moves (&d.modOscNoiseLoFi[k]);
+    }
+
+    using Float4 = velt::simd::VectorLanes::Float4;
+    const auto zero = Float4::fill (0.0f);
+    const auto one = Float4::fill (1.0f);
+    const auto level = [zero, one] (const float* value, const float* modulation)
+    {
+        return velt::simd::clamp (Float4::load (value) + Float4::load (modulation), zero, one);
+    };
+    level (d.oscSawLevel, d.modOscSawLevel).store (plan.sawLevel);
+    level (d.oscTriLevel, d.modOscTriLevel).store (plan.triLevel);
+    level (d.oscPwmLevel, d.modOscPwmLevel).store (plan.pwmLevel);
+    level (d.oscNoiseLevel, d.modOscNoiseLevel).store (plan.noiseLevel);
+    velt::voice::kernel::holdStepOf (d).store (plan.holdStep);
+
     // Filters: the low-passes are stage states; the others are formed when selected.
-    plan.highPassRead = d.filterOutputSelect[0] == &d.filterOutHighPass12[0] || d.filterOutputSelect[1] == &d.filterOutHighPass12[1];
-    plan.bandPassRead = d.filterOutputSelect[0] == &d.filterOutBandPass12[0] || d.filterOutputSelect[1] == &d.filterOutBandPass12[1];
+    velt::voice::kernel::planFilterOutputs (d, plan);
 
     plan.exciterMixed = moving.live (d.exciterMix, d.modExciterMix, -1.0f, 1.0f);
     plan.enhancerMixed = moving.live (d.enhancerMix, d.modEnhancerMix, -1.0f, 1.0f);
 
     if (! velt::voice::leavesOutSilentWork())
+    {
         plan = VoicePlan::everything();
+        for (int s = 0; s < VoicePlan::numSlots; ++s)
+            plan.liveDestinations[s] = d.modDestination[s];
+        velt::voice::kernel::planFilterOutputs (d, plan);
+        plan.highPassRead = plan.bandPassRead = true;
+    }
 }

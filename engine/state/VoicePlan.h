@@ -13,36 +13,45 @@ struct VoicePlan
 {
     static constexpr int numSlots = 8;
 
-    int32_t numLiveSlots;       // slots that can move their destination
-    int8_t liveSlots[numSlots]; // their indexes, in slot order
-    bool destinationsDistinct;  // no two live slots feed one destination
+    // The defaults compute everything: what the voice steps do when run on their
+    // own. A planner fills in the live slots' destinations.
+    int32_t numLiveSlots = numSlots;                             // slots that can move their destination
+    int8_t liveSlots[numSlots] = { 0, 1, 2, 3, 4, 5, 6, 7 };     // their indexes, in slot order
+    float* liveDestinations[numSlots] = {};                      // and their destinations
+    bool destinationsDistinct = false;                           // no two live slots feed one destination
 
     // Envelopes in sustain or idle at phase 1 hold there until a note: each outputs
     // to + (from - to) of its stage's levels.
-    bool egHolds[4];
-    const float* egHoldFrom[4];
-    const float* egHoldTo[4];
+    bool egHolds[4] = {};
+    const float* egHoldFrom[4] = {};
+    const float* egHoldTo[4] = {};
 
-    bool oscSignalsRead;  // a live slot reads an oscillator signal
-    bool phaseModulated;  // a live slot reaches an oscillator's FM
-    bool phasesBelowOne;  // no FM, every phase and every possible increment below 1
-    bool sawsHeard;       // a lane on a bus plays its saw or its pulse
-    bool shiftedHeard;    // a lane on a bus plays its pulse
-    bool wavesHeard;      // a lane on a bus plays a table wave as waveform 2
-    bool triHeard;        // a lane on a bus plays waveform 2 (a table wave or an input)
-    bool pulseHeard;
-    bool noiseHeard;
-    bool noiseHoldsOneStep; // Lo-Fi is 0 in every lane: every sub-sample takes a new noise value
+    bool oscSignalsRead = true;     // a live slot reads an oscillator signal
+    bool phaseModulated = true;     // a live slot reaches an oscillator's FM
+    bool phasesBelowOne = false;    // no FM, every phase and every possible increment below 1
+    bool sawsHeard = true;          // a lane on a bus plays its saw or its pulse
+    bool shiftedHeard = true;       // a lane on a bus plays its pulse
+    bool wavesHeard = true;         // a lane on a bus plays a table wave as waveform 2
+    bool triHeard = true;           // a lane on a bus plays waveform 2 (a table wave or an input)
+    bool pulseHeard = true;
+    bool noiseHeard = true;
+    bool noiseHoldsOneStep = false; // Lo-Fi is 0 in every lane: every sub-sample takes a new noise value
 
-    bool highPassRead;    // a filter's selected output is its high-pass
-    bool bandPassRead;    // ... or its band-pass
-    bool exciterMixed;    // the exciter's mix is not 0
-    bool enhancerMixed;   // the enhancer's mix is not 0
+    // Oscillator levels and the Lo-Fi hold step that hold all chunk, as the
+    // oscillators would compute them (level + modulation, clamped).
+    bool levelsSteady = false;
+    alignas (16) float sawLevel[4] = {};
+    alignas (16) float triLevel[4] = {};
+    alignas (16) float pwmLevel[4] = {};
+    alignas (16) float noiseLevel[4] = {};
+    bool holdStepSteady = false;
+    alignas (16) float holdStep[4] = {};
 
-    /** Everything computed: what the voice steps do when run on their own. */
-    static constexpr VoicePlan everything() noexcept
-    {
-        return { numSlots, { 0, 1, 2, 3, 4, 5, 6, 7 }, false, { false, false, false, false }, {}, {},
-                 true, true, false, true, true, true, true, true, true, false, true, true, true, true };
-    }
+    int8_t filterOutputs[2] = { 4, 4 }; // each filter's selected output: LPF24, LPF12, HPF12, BPF12, or 4 for none
+    bool highPassRead = true;           // a filter's selected output is its high-pass
+    bool bandPassRead = true;           // ... or its band-pass
+    bool exciterMixed = true;           // the exciter's mix is not 0
+    bool enhancerMixed = true;          // the enhancer's mix is not 0
+
+    static constexpr VoicePlan everything() noexcept { return {}; }
 };
