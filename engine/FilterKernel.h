@@ -94,7 +94,12 @@ inline void planFilterOutputs (const DspState& dsp, VoicePlan& plan) noexcept
 }
 
 /** The ladder's soft clipper, c - c³/4 on the value clamped to ±1 (at most ±0.75),
-    taken apart so that a stage can use the pieces without waiting for the result. */
+    taken apart so that a stage can use the pieces without waiting for the result.
+
+    The clamps of stages 1 to 3 bind at most by a rounding step, but they do bind:
+    in exact arithmetic a stage stays within ±1, in float it can reach 1 from just
+    below it and step on to 1 + 2^-23 (a state of 1, a clipped input and g = 0.1000001,
+    say), so they stay. */
 template <typename Float2>
 struct Saturation
 {
