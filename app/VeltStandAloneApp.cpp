@@ -56,6 +56,7 @@ VeltStandAloneApp::VeltStandAloneApp()
 VeltStandAloneApp::~VeltStandAloneApp()
 {
     instanceChannel.reset();
+    StandaloneHolder::install (nullptr);
     mainWindow.reset();
 }
 
@@ -107,6 +108,7 @@ void VeltStandAloneApp::initialise (const String&)
 
     quitSignal = std::make_unique<QuitSignal> ([this] { systemRequestedQuit(); });
     mainWindow.reset (createWindow());
+    StandaloneHolder::install (&holderBridge);
 
     const auto area = Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr
                           ? Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea
@@ -138,6 +140,7 @@ void VeltStandAloneApp::shutdown()
     if (auto* holder = StandalonePluginHolder::getInstance())
         holder->savePluginState();
 
+    StandaloneHolder::install (nullptr);
     mainWindow.reset();
     applicationSettings.saveIfNeeded();
 }

@@ -7,6 +7,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "app/SingleInstanceChannel.h"
+#include "app/StandaloneHolderBridge.h"
 #include "app/QuitSignal.h"
 
 namespace juce
@@ -38,6 +39,7 @@ private:
     void startInstanceChannel();
 
     ApplicationProperties applicationSettings;
+    StandaloneHolderBridge holderBridge;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
     std::unique_ptr<SingleInstanceChannel> instanceChannel;
     std::unique_ptr<QuitSignal> quitSignal;
