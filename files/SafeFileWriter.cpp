@@ -24,6 +24,11 @@ bool SafeFileWriter::syncFolder (const juce::File& folder)
 
 bool SafeFileWriter::write (const juce::File& target, const WriteFunction& writeContent, size_t bufferSize)
 {
+    return replace (target, writeContent, bufferSize) == Outcome::replaced;
+}
+
+SafeFileWriter::Outcome SafeFileWriter::replace (const juce::File& target, const WriteFunction& writeContent, size_t bufferSize)
+{
     const auto temporary = temporaryFor (target);
     const auto temporaryPath = temporary.getFullPathName();
 
@@ -31,7 +36,7 @@ bool SafeFileWriter::write (const juce::File& target, const WriteFunction& write
     const int fd = ::open (temporaryPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
     if (fd < 0)
-        return false;
+        return Outcome::notWritten;
 
     ::close (fd);
     bool written = false;
@@ -49,12 +54,18 @@ bool SafeFileWriter::write (const juce::File& target, const WriteFunction& write
         }
     }
 
-    if (! written || std::rename (temporaryPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    if (! written)
     {
         ::unlink (temporaryPath.toRawUTF8());
-        return false;
+        return Outcome::notWritten;
+    }
+
+    if (std::rename (temporaryPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    {
+        ::unlink (temporaryPath.toRawUTF8());
+        return Outcome::notRenamed;
     }
 
     syncFolder (target.getParentDirectory());
-    return true;
+    return Outcome::replaced;
 }

@@ -16,8 +16,19 @@ struct SafeFileWriter
 {
     using WriteFunction = std::function<bool (juce::OutputStream&)>;
 
+    /** How a replace ended: for callers that tell a failed write from a failed rename. */
+    enum class Outcome
+    {
+        replaced,     // target holds the new content
+        notWritten,   // the temporary file could not be made or written
+        notRenamed    // the content was written but could not be renamed over target
+    };
+
     /** Writes through writeContent (false from it fails the write) and renames over target.
         bufferSize 0 makes every write of writeContent go straight to the file. */
+    static Outcome replace (const juce::File& target, const WriteFunction& writeContent, size_t bufferSize = 16384);
+
+    /** replace, true when the target was replaced. */
     static bool write (const juce::File& target, const WriteFunction& writeContent, size_t bufferSize = 16384);
 
     /** A fresh temporary name for target, as write uses. */

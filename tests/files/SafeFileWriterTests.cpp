@@ -18,6 +18,11 @@ bool writeText (const juce::File& target, const juce::String& text)
 {
     return SafeFileWriter::write (target, [&text] (juce::OutputStream& out) { return out.writeText (text, false, false, nullptr); });
 }
+
+SafeFileWriter::Outcome replaceText (const juce::File& target, const juce::String& text)
+{
+    return SafeFileWriter::replace (target, [&text] (juce::OutputStream& out) { return out.writeText (text, false, false, nullptr); });
+}
 }
 
 TEST (SafeFileWriter, ReplacesTheFileWhenCompleteAndLeavesNothingElse)
@@ -37,19 +42,24 @@ TEST (SafeFileWriter, FailedWriteKeepsTheOldFile)
     const auto target = home.getFolder().getChildFile ("Default.veltpresets");
     target.replaceWithText ("old");
 
-    EXPECT_FALSE (SafeFileWriter::write (target, [] (juce::OutputStream& out)
+    EXPECT_EQ (SafeFileWriter::replace (target, [] (juce::OutputStream& out)
     {
         out.writeText ("half of it", false, false, nullptr);
         return false;
-    }));
+    }), SafeFileWriter::Outcome::notWritten);
     EXPECT_EQ (target.loadFileAsString(), "old");
     EXPECT_EQ (countEntries (home.getFolder()), 1);
 
     // A folder in the target's place cannot be renamed over.
     const auto occupied = home.getFolder().getChildFile ("occupied");
     ASSERT_TRUE (occupied.getChildFile ("inside").create());
-    EXPECT_FALSE (writeText (occupied, "x"));
+    EXPECT_EQ (replaceText (occupied, "x"), SafeFileWriter::Outcome::notRenamed);
     EXPECT_TRUE (occupied.getChildFile ("inside").existsAsFile());
+    EXPECT_EQ (countEntries (home.getFolder()), 2);
+
+    // A file in the place of the target's folder: nothing can be written there.
+    EXPECT_EQ (replaceText (target.getChildFile ("below"), "x"), SafeFileWriter::Outcome::notWritten);
+    EXPECT_EQ (target.loadFileAsString(), "old");
     EXPECT_EQ (countEntries (home.getFolder()), 2);
 }
 
