@@ -227,6 +227,11 @@ public:
     void loadPresetBank (bool force);
     void savePresetBank();
     void createDefaultBank();
+    /** The bank tree ("Programs", one program state tree per slot); null before the first load. */
+    const juce::XmlElement* getPresetBankTree() const;
+    /** Replaces the bank in memory by tree as it is (a loaded backup), saving and selecting
+        nothing: the next save of the bank writes it. A null tree changes nothing. */
+    void replacePresetBankTree (std::unique_ptr<juce::XmlElement> tree);
     void upgradePresetBank();
     void completeProgramTree (juce::XmlElement& tree) const;
     void completeCoreParameters (juce::XmlElement& parameters) const;

@@ -334,6 +334,16 @@ void VeltAudioProcessor::createDefaultBank()
     bank->createDefault();
 }
 
+const juce::XmlElement* VeltAudioProcessor::getPresetBankTree() const
+{
+    return bank->getTree();
+}
+
+void VeltAudioProcessor::replacePresetBankTree (std::unique_ptr<juce::XmlElement> tree)
+{
+    bank->replaceTree (std::move (tree));
+}
+
 void VeltAudioProcessor::upgradePresetBank()
 {
     bank->upgrade();
