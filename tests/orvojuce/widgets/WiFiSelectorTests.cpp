@@ -1,6 +1,6 @@
 #include "orvojuce/widgets/OrvoWiFiSelector.h"
 #include "tests/support/gui/GuiHarness.h"
-#include "FakeWiFiTool.h"
+#include "tests/support/wifi/FakeWiFiTool.h"
 #include "WidgetTestWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "FakeWiFiTool.h"
+#include "tests/support/wifi/FakeWiFiTool.h"
 
 #include <algorithm>
 #include <csignal>

@@ -6,7 +6,7 @@
 
 namespace velt::test
 {
-/** Puts the fake sudo and nmcli of tests/orvojuce/widgets/fakes first on PATH for the
+/** Puts the fake sudo and nmcli of tests/support/wifi/fakes first on PATH for the
     life of the object, with a fixture folder they answer from and record into. */
 class FakeWiFiTool
 {
