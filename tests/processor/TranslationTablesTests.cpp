@@ -27,6 +27,7 @@ const char* const requiredKeys[] = {
     "Update Available", "A newer version of VELT3 is available.", "Installed: ", "Latest: ", "Download",
     "Skip this version", "Close", "Restore factory presets",
     "This operation resets all programs. Are you sure to proceed?", "Quit", "Are you sure to quit from the app?",
+    "OK", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
 };
 
 bool hasJapaneseCharacter (const juce::String& text)
@@ -80,7 +81,8 @@ TEST_F (TranslationTablesTest, BothTablesHoldTheSameKeysAndParseWhole)
         EXPECT_EQ (english.translate (key), key);
         const auto text = japanese.translate (key);
 
-        if (key != "$0")
+        // "OK" reads the same in Japanese interfaces.
+        if (key != "$0" && key != "OK")
         {
             EXPECT_TRUE (hasJapaneseCharacter (text)) << "no Japanese text for \"" << key << "\": " << text;
         }
