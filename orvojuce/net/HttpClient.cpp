@@ -86,6 +86,9 @@ HttpResponse HttpClient::send (const HttpRequest& request)
         if (! isToken (name) || ! isFieldValue (value))
             return failure ("refused header field " + name.quoted());
 
+    if (request.followRedirectsToOtherHosts && (! request.headers.empty() || ! request.body.isEmpty()))
+        return failure ("refused: only a request without header fields and body may be redirected to another host");
+
     auto url = request.url;
     auto method = request.method;
     auto body = request.body;
@@ -108,7 +111,11 @@ HttpResponse HttpClient::send (const HttpRequest& request)
         const auto next = resolveLocation (url, location);
         const auto nextOrigin = EndpointGuard::parseOrigin (next);
 
-        if (! nextOrigin.has_value() || *nextOrigin != *origin)
+        const auto allowed = nextOrigin.has_value()
+                             && (*nextOrigin == *origin
+                                 || (request.followRedirectsToOtherHosts && EndpointGuard::isAllowedEndpoint (next)));
+
+        if (! allowed)
             return failure ("refused redirect to another scheme, host or port", response.status);
 
         // 303 always, and 301/302 after a POST, continue as a GET without the body, as browsers do.

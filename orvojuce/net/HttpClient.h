@@ -32,6 +32,12 @@ struct HttpRequest
     /** Redirects followed, each only to the same scheme, host and port. */
     int maxRedirects = 5;
 
+    /** Lets redirects lead to other hosts as well, each to an address that passes the same
+        check as the first (https, or http on a loopback host). Only for requests without
+        header fields and body, such as self-authorising downloads; others are refused, so
+        nothing of the caller's ever follows a redirect to another host. */
+    bool followRedirectsToOtherHosts = false;
+
     /** A longer answer fails instead of filling memory. */
     size_t maxBodyBytes = 64 * 1024 * 1024;
 };

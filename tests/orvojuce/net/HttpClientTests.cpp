@@ -254,6 +254,36 @@ TEST_F (HttpClientTest, SecretsNeverFollowARedirectToAnotherOrigin)
     EXPECT_TRUE (elsewhere.getRequests().empty());
 }
 
+TEST_F (HttpClientTest, BareRequestsMayFollowRedirectsToOtherAllowedHosts)
+{
+    LoopbackServer elsewhere;
+    ASSERT_TRUE (elsewhere.isRunning());
+    elsewhere.script (ScriptedAnswer::text (200, "moved here"));
+    server.script (ScriptedAnswer::redirect (302, elsewhere.getBaseUrl() + "/file?sig=a+b%2Bc", "/away").once());
+    server.script (ScriptedAnswer::redirect (302, "http://example.org/file", "/plain").once());
+
+    auto bare = request ("/away");
+    bare.followRedirectsToOtherHosts = true;
+    const auto response = client.send (bare);
+    EXPECT_TRUE (response.ok);
+    EXPECT_EQ (response.getBodyText(), "moved here");
+    ASSERT_EQ (elsewhere.getRequests().size(), 1u);
+    EXPECT_EQ (elsewhere.getRequests()[0].target, "/file?sig=a+b%2Bc");
+
+    // The next address must pass the same check as the first.
+    bare.url = server.getBaseUrl() + "/plain";
+    EXPECT_FALSE (client.send (bare).answered);
+
+    // Anything of the caller's keeps the request on its own host: refused before sending.
+    auto withHeader = bare;
+    withHeader.headers = { { "X-Any", "1" } };
+    auto withBody = bare;
+    withBody.body = bytes ("x");
+    EXPECT_FALSE (client.send (withHeader).answered);
+    EXPECT_FALSE (client.send (withBody).answered);
+    EXPECT_EQ (server.getRequests().size(), 2u);
+}
+
 TEST_F (HttpClientTest, RefusesUnsafeRequestsBeforeSendingAnything)
 {
     auto plain = request ("/x");

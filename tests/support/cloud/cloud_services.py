@@ -23,7 +23,9 @@ Services are named "google" and "microsoft" in commands. Commands beside the bas
                     for device codes issued from now on: the first `pending` polls answer
                     authorization_pending, poll `slowDownAt` answers slow_down, polls after
                     `expireAfter` answer expired_token, and then tokens come (or access_denied)
-        settings:   {service: {expiresIn, rotateRefreshTokens, pageSize}}
+        settings:   {service: {expiresIn, rotateRefreshTokens, pageSize}}, and for microsoft
+                    holdPuts: [path, ...]: a Graph upload to one of these decoded paths is
+                    stored at once but answered only when a later seed takes its path out
         driveItems: [{id?, name, mimeType?, parents?, trashed?, modifiedTime? (ms), contentBase64?}]
                                                             -> "driveIds"
         graphItems: [{path, folder?, modifiedTime? (ms), contentBase64?}]  -> "graphIds"
@@ -50,6 +52,10 @@ import loopback_server  # noqa: E402
 from cloud_parsers import (  # noqa: E402
     FOLDER_MIME_TYPE, BadRequest, drive_item_matches, parse_drive_query, parse_form,
     parse_graph_path, parse_multipart_related, parse_path_segment, split_target)
+
+# A method sent in lower case is logged and answered like any other, so a test sees what a
+# client sent with it instead of the framework's 501.
+loopback_server.LoopbackHandler.do_put = loopback_server.LoopbackHandler._handle
 
 GOOGLE_OAUTH = "/google-oauth"
 GOOGLE_DRIVE = "/google-drive"
@@ -521,7 +527,10 @@ class CloudServices(loopback_server.LoopbackServer):
             item = self.put_graph_item(pieces, body)
             if item is None:
                 return graph_error(409, "nameAlreadyExists", "A file stands where a folder must be.")
-            return json_answer(200 if existing is not None else 201, self.graph_resource(pieces, item))
+            answer = json_answer(200 if existing is not None else 201, self.graph_resource(pieces, item))
+            if "/".join(pieces) in self.settings["microsoft"].get("holdPuts", []):
+                answer["holdPath"] = "/".join(pieces)
+            return answer
         if request["method"] == "GET":
             pieces = parse_graph_path(encoded[:-1] if encoded.endswith(":") else encoded)
             item = self.graph_items.get(pieces)
@@ -538,6 +547,18 @@ class CloudServices(loopback_server.LoopbackServer):
             if item["id"] == item_id and not item["folder"]:
                 return bytes_answer(200, item["content"])
         return graph_error(404, "itemNotFound", "The resource could not be found.")
+
+    def send_answer(self, handler, answer):
+        # A held upload waits (30 s at most) until its path is no longer held.
+        held = answer.get("holdPath")
+        deadline = time.monotonic() + 30
+        while held is not None and time.monotonic() < deadline:
+            with self.lock:
+                if held not in self.settings["microsoft"].get("holdPuts", []):
+                    break
+            if self.stopping.wait(0.02):
+                break
+        super().send_answer(handler, answer)
 
 
 if __name__ == "__main__":
