@@ -257,6 +257,11 @@ void MainComponentBase::showSettings (bool show)
     }
 }
 
+void MainComponentBase::closeSettingsPanel()
+{
+    showSettings (false);
+}
+
 void MainComponentBase::showProgramListForWrite (bool show)
 {
     if (! show && overwriteList != nullptr)

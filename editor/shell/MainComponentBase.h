@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/services/SettingsPanelHost.h"
 #include "orvojuce/widgets/HeldKeyRepeat.h"
 #include "processor/VeltAudioProcessor.h"
 
@@ -39,7 +40,8 @@ class MainComponentBase : public juce::Component,
                           public juce::Timer,
                           public juce::MidiKeyboardState::Listener,
                           public juce::AsyncUpdater,
-                          public VeltAudioProcessor::Listener
+                          public VeltAudioProcessor::Listener,
+                          public SettingsPanelHost
 {
 public:
     /** Non-owning pointers to the widgets the subclass built and the base drives. Filled before
@@ -100,6 +102,9 @@ public:
 
     /** Opens the compact settings page over this view, replacing an open one, or closes it. */
     void showSettings (bool show);
+
+    /** The settings pages' close: showSettings (false). */
+    void closeSettingsPanel() override;
 
     /** The compact overwrite list; it comes with the compact program lists. */
     void showProgramListForWrite (bool show);

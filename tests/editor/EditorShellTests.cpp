@@ -3,6 +3,7 @@
 #include "editor/SettingsStandIns.h"
 #include "editor/VeltAudioProcessorEditor.h"
 #include "editor/services/VeltLookAndFeel.h"
+#include "tests/support/gui/ApplicationStandIn.h"
 #include "tests/support/gui/ProcessorHarness.h"
 #include "tests/support/net/LoopbackServer.h"
 
@@ -115,20 +116,6 @@ TEST (EditorShell, SettingsPanelOfEachLayout)
     processor.closeEditor();
 }
 
-/** The least of an application that makes JUCEApplicationBase::getInstance non-null. */
-class MinimalApplication : public juce::JUCEApplication
-{
-public:
-    MinimalApplication() = default;
-
-    const juce::String getApplicationName() override { return "VELT3 test"; }
-    const juce::String getApplicationVersion() override { return "0"; }
-    void initialise (const juce::String&) override {}
-    void shutdown() override {}
-};
-
-juce::JUCEApplicationBase* createNothing() { return nullptr; }
-
 TEST (EditorShell, FullScreenSwitchesTheKioskComponentInsideAnApplication)
 {
     ProcessorHarness processor (withoutAudio());
@@ -140,11 +127,8 @@ TEST (EditorShell, FullScreenSwitchesTheKioskComponentInsideAnApplication)
     EXPECT_FALSE (editor.isFullScreen());
     EXPECT_EQ (desktop.getKioskModeComponent(), nullptr);
 
-    // JUCE expects an application object only inside a program that declares one.
-    const juce::ScopedValueSetter<juce::JUCEApplicationBase::CreateInstanceFunction> declared (
-        juce::JUCEApplicationBase::createInstance, createNothing);
     {
-        MinimalApplication application;
+        const velt::test::ApplicationStandIn application;
 
         editor.setFullScreen (true);
         EXPECT_TRUE (editor.isFullScreen());

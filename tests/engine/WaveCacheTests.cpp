@@ -1,13 +1,12 @@
 #include "engine/SharedWaveTables.h"
 #include "engine/WaveCache.h"
 #include "tests/engine/WaveTableTestSupport.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -196,30 +195,6 @@ TEST_F (WaveCacheFile, AFileOfAnotherRateIsRejectedAndReplaced)
     EXPECT_EQ (cacheFile.getSize(), goodFileSize);
 }
 
-/** Lets writes beyond `bytes` fail as on a full disk, for the scope's lifetime. */
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        getrlimit (RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limited);
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
-};
-
 TEST_F (WaveCacheFile, AFailedWriteLeavesNoPartialFileAndKeepsTheOldOne)
 {
     acquireAndCapture (otherRate);
@@ -228,7 +203,7 @@ TEST_F (WaveCacheFile, AFailedWriteLeavesNoPartialFileAndKeepsTheOldOne)
 
     std::string printed;
     {
-        ScopedFileSizeLimit limit (1 << 20);
+        velt::test::ScopedFileSizeLimit limit (1 << 20);
         printed = acquireAndCapture();
     }
 

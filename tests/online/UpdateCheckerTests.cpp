@@ -1,6 +1,7 @@
 #include "online/UpdateChecker.h"
 #include "online/UpdateSettings.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
+#include "tests/support/gui/AlertTexts.h"
 #include "tests/support/gui/GuiHarness.h"
 #include "tests/support/net/FakeOpener.h"
 #include "tests/support/net/LoopbackServer.h"
@@ -52,21 +53,6 @@ protected:
         return nullptr;
     }
 
-    static juce::StringArray textsOf (juce::Component& alert)
-    {
-        juce::StringArray texts;
-
-        for (auto* child : alert.getChildren())
-        {
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                texts.add (label->getText());
-            else if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->isVisible())
-                texts.add (button->getButtonText());
-        }
-
-        return texts;
-    }
-
     void answer (int button)
     {
         auto* alert = findAlert();
@@ -98,7 +84,7 @@ TEST_F (UpdateCheckerTest, PromptsForANewerReleaseAndStoresThePromptTime)
 
     auto* alert = findAlert();
     ASSERT_NE (alert, nullptr);
-    EXPECT_EQ (textsOf (*alert), juce::StringArray ({ "Update Available",
+    EXPECT_EQ (velt::test::getAlertTexts (*alert), juce::StringArray ({ "Update Available",
                                                        "A newer version of VELT3 is available.\n\nInstalled: 1.50.91\nLatest: 1.51.0",
                                                        "Download", "Skip this version", "Close" }));
     EXPECT_EQ (setting ("lastUpdatePromptMs"), juce::String (start));

@@ -6,11 +6,10 @@
 #include "processor/VeltAudioProcessor.h"
 #include "programs/ProgramBank.h"
 #include "settings/PresetBankFiles.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
@@ -73,28 +72,6 @@ juce::StringPairArray listFolder (const juce::File& folder)
     return entries;
 }
 
-/** Limits the size of files this process writes while it lives (writes beyond it fail). */
-struct FileSizeLimit
-{
-    explicit FileSizeLimit (rlim_t bytes)
-    {
-        getrlimit (RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limited);
-    }
-
-    ~FileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
-};
-
 TEST (PresetBank, BackupWritesTheBankOrSaysWhyNot)
 {
     SettingsSession session;
@@ -140,10 +117,10 @@ TEST (PresetBank, BackupWritesTheBankOrSaysWhyNot)
             expectedFolder.set (c.target.getFileName(), expected);
 
         {
-            std::unique_ptr<FileSizeLimit> limit;
+            std::unique_ptr<ScopedFileSizeLimit> limit;
 
             if (c.trouble == Trouble::fileSizeLimit)
-                limit = std::make_unique<FileSizeLimit> (64);
+                limit = std::make_unique<ScopedFileSizeLimit> (64);
 
             page.writePresetBankToChosenFile (c.target);
         }
@@ -243,10 +220,9 @@ TEST (PresetBank, FactoryRestoreAsksFirst)
     const struct
     {
         const char* name;
-        int key;
+        int button;   // 0: Escape
         bool restored;
-    } cases[] = { { "Yes", juce::KeyPress::returnKey, true }, { "No", juce::KeyPress::rightKey, false },
-                  { "Escape", juce::KeyPress::escapeKey, false } };
+    } cases[] = { { "Yes", 1, true }, { "No", 2, false }, { "Escape", 0, false } };
 
     for (const auto& c : cases)
     {
@@ -265,10 +241,7 @@ TEST (PresetBank, FactoryRestoreAsksFirst)
         EXPECT_EQ (getAlertTexts (*alert), juce::StringArray ({ "Restore factory presets",
                                                                "This operation resets all programs. Are you sure to proceed?",
                                                                "Yes", "No" }));
-        pressKey (*alert, c.key);
-
-        if (c.key == juce::KeyPress::rightKey)
-            pressKey (*alert, juce::KeyPress::returnKey);
+        answer (*alert, c.button);
 
         ASSERT_EQ (session.findAlert(), nullptr);
 

@@ -1,12 +1,15 @@
 #include "SettingsTestPage.h"
 
+#include "editor/SettingsStandIns.h"
 #include "editor/VeltAudioProcessorEditor.h"
+#include "editor/shell/MainComponentBase.h"
 #include "engine/VeltCore.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "orvojuce/widgets/OrvoWiFiSelector.h"
 #include "processor/VeltAudioProcessor.h"
 #include "settings/PluginDownloadPage.h"
 #include "settings/PresetBankFiles.h"
+#include "tests/support/gui/ApplicationStandIn.h"
 #include "tests/support/net/FakeOpener.h"
 #include "tests/support/wifi/FakeWiFiTool.h"
 
@@ -167,18 +170,19 @@ TEST (SettingsActions, CloudChoiceStoresTheFlagAndCopiesOneWay)
 {
     const struct
     {
-        int answerKey;
+        int button;   // 0: Escape
         bool flagSet;
         int inMemory, inFile;
     } cases[] = {
-        { juce::KeyPress::returnKey, true, 3, 3 },   // "Yes": local to the cloud, the bank saved
-        { juce::KeyPress::rightKey, true, 5, 5 },    // "No": the cloud to local, the bank read back
-        { juce::KeyPress::escapeKey, false, 3, 5 },  // "Cancel": nothing
+        { 1, true, 3, 3 },    // "Yes": local to the cloud, the bank saved
+        { 2, true, 5, 5 },    // "No": the cloud to local, the bank read back
+        { 3, false, 3, 5 },   // "Cancel": nothing
+        { 0, false, 3, 5 },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.answerKey);
+        SCOPED_TRACE (c.button);
         SettingsSession session;
         auto& processor = session.getProcessor();
         processor.setSaveStatusOnIcloud (false);
@@ -198,10 +202,7 @@ TEST (SettingsActions, CloudChoiceStoresTheFlagAndCopiesOneWay)
                                                                "Select \"Yes\" to copy local to iCloud, \"No\" to copy iCloud to local, or \"Cancel\" to keep iCloud sync disabled.",
                                                                "Yes", "No", "Cancel" }));
 
-        pressKey (*alert, c.answerKey);
-
-        if (c.answerKey == juce::KeyPress::rightKey)
-            pressKey (*alert, juce::KeyPress::returnKey);
+        answer (*alert, c.button);
 
         ASSERT_EQ (session.findAlert(), nullptr);
         EXPECT_EQ (processor.getSaveStatusOnIcloud(), c.flagSet);
@@ -276,6 +277,27 @@ TEST (SettingsActions, WifiButtonKeepsOneSelectorOpen)
     EXPECT_EQ (countSelectors(), 0);
 }
 
+/** A main component with none of its slots filled. */
+struct BareMainComponent : MainComponentBase
+{
+    explicit BareMainComponent (VeltAudioProcessor& processorToUse) : MainComponentBase (processorToUse)
+    {
+        setSize (568, 320);
+        initialise();
+    }
+};
+
+template <typename Panel>
+int countChildren (juce::Component& parent)
+{
+    int count = 0;
+
+    for (auto* child : parent.getChildren())
+        count += dynamic_cast<Panel*> (child) != nullptr ? 1 : 0;
+
+    return count;
+}
+
 TEST (SettingsActions, CloseDeletesThePanelOfAHostAndNothingElse)
 {
     SettingsSession session;
@@ -291,6 +313,18 @@ TEST (SettingsActions, CloseDeletesThePanelOfAHostAndNothingElse)
     EXPECT_EQ (page.getComponent(), nullptr);
     EXPECT_EQ (host.getPanel(), nullptr);
     EXPECT_EQ (host.getNumChildComponents(), 0);
+
+    // In a main component: its panel goes, whichever page asks.
+    BareMainComponent main (processor);
+    main.showSettings (true);
+    ASSERT_EQ (countChildren<IphoneSettingsComponent> (main), 1);
+    SettingsTestPage inMain (processor);
+    main.addAndMakeVisible (inMain);
+    click (inMain.get<juce::Button> (Slot::closeButton));
+    EXPECT_EQ (countChildren<IphoneSettingsComponent> (main), 0);
+    EXPECT_EQ (inMain.getParentComponent(), &main);
+    click (inMain.get<juce::Button> (Slot::closeButton));
+    EXPECT_EQ (inMain.getNotifications(), 2) << "with no panel open the second click did nothing";
 
     // Over the editor's root, or without a parent: nothing happens.
     auto& overRoot = session.openPage();
@@ -335,27 +369,13 @@ TEST (SettingsActions, AudioSetupAndDownloadMessageNeedTheHolder)
     }
 }
 
-/** The least of an application that makes JUCEApplicationBase::getInstance non-null, so the
-    editor would take the window into full screen if asked. */
-class MinimalApplication : public juce::JUCEApplication
-{
-public:
-    const juce::String getApplicationName() override { return "VELT3 test"; }
-    const juce::String getApplicationVersion() override { return "0"; }
-    void initialise (const juce::String&) override {}
-    void shutdown() override {}
-};
-
-juce::JUCEApplicationBase* createNothing() { return nullptr; }
-
 TEST (SettingsActions, FullScreenToggleNeedsTheHolder)
 {
     SettingsSession session (juce::AudioProcessor::wrapperType_Standalone, true);
     auto& desktop = juce::Desktop::getInstance();
 
-    const juce::ScopedValueSetter<juce::JUCEApplicationBase::CreateInstanceFunction> declared (
-        juce::JUCEApplicationBase::createInstance, createNothing);
-    MinimalApplication application;
+    // Inside an application the editor would take its window into full screen if asked.
+    const ApplicationStandIn application;
 
     auto& toggle = session.openPage().get<juce::Button> (Slot::fullscreenToggle);
     click (toggle);

@@ -275,24 +275,18 @@ void click (juce::Button& button)
 }
 
 //==============================================================================
-juce::StringArray getAlertTexts (orvojuce::OrvoAlertComponent& alert)
+void answer (orvojuce::OrvoAlertComponent& alert, int button)
 {
-    juce::StringArray texts;
-
-    for (auto* child : alert.getChildren())
+    if (button == 0)
     {
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            texts.add (label->getText());
-        else if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->isVisible())
-            texts.add (button->getButtonText());
+        alert.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        return;
     }
 
-    return texts;
-}
+    for (int i = alert.getSelectedButton(); i < button; ++i)
+        alert.keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
 
-void pressKey (orvojuce::OrvoAlertComponent& alert, int keyCode)
-{
-    alert.keyPressed (juce::KeyPress (keyCode));
+    alert.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
 }
 
 juce::File getBankFile (VeltAudioProcessor& processor)

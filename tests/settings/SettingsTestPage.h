@@ -3,6 +3,7 @@
 #include "app/holder/StandaloneHolder.h"
 #include "editor/services/SettingsPanelHost.h"
 #include "settings/SettingsComponentBase.h"
+#include "tests/support/gui/AlertTexts.h"
 #include "tests/support/gui/ProcessorHarness.h"
 
 #include <initializer_list>
@@ -134,11 +135,9 @@ private:
 /** Clicks a button as a click arrives (asynchronously) and lets the click arrive. */
 void click (juce::Button& button);
 
-/** The texts an alert shows: title, message, then its buttons. */
-juce::StringArray getAlertTexts (orvojuce::OrvoAlertComponent& alert);
-
-/** Answers an alert with a key as the user would press it. */
-void pressKey (orvojuce::OrvoAlertComponent& alert, int keyCode);
+/** Answers an alert from the keyboard: button n (from 1) with the arrow keys and Return, 0 with
+    Escape. */
+void answer (orvojuce::OrvoAlertComponent& alert, int button);
 
 /** The bank file the processor keeps. */
 juce::File getBankFile (VeltAudioProcessor& processor);
