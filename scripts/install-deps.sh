@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every package that the build, the tests and the application need.
-# Safe to run repeatedly.
+# Installs every package that the build, the tests and the application need; with --app
+# only those of the build and the application (the run command). Safe to run repeatedly.
 set -euo pipefail
 
 packages=(
@@ -12,22 +12,32 @@ packages=(
     zlib1g-dev
     juce-modules-source
     libtinyxml2-dev
-    libgtest-dev
-    libgmock-dev
     libssl-dev
     libcurl4-gnutls-dev
     libjack-jackd2-dev
-    jackd2
-    xvfb
-    python3
-    xauth
-    matchbox-window-manager
-    xdotool
-    imagemagick
     fonts-noto-cjk
     fonts-ipaexfont-gothic
     fonts-dejavu-core
 )
+
+# The tests' own: the test framework, the virtual displays and window managers the
+# application tests run under, their X tools, the JACK server and the loopback servers.
+test_packages=(
+    libgtest-dev
+    libgmock-dev
+    jackd2
+    xvfb
+    xauth
+    matchbox-window-manager
+    openbox
+    xdotool
+    imagemagick
+    python3
+)
+
+if [ "${1:-}" != "--app" ]; then
+    packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELT_BUILD_DIR:-$root/build}"
 
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" --app
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELT_BUILD_TESTS=OFF
 cmake --build "$build" --parallel "$(nproc)"
