@@ -3,6 +3,7 @@
 // Runs with HOME pointed at a fresh temporary folder, so the user's own cache is left alone;
 // the load reads the file just written, that is from a warm page cache.
 
+#include "app/folders/DataFolders.h"
 #include "engine/WaveCache.h"
 #include "engine/WaveTables.h"
 
@@ -83,8 +84,9 @@ int main (int argc, char** argv)
         std::printf ("resident after generation: %.1f MiB\n", statusMiB ("VmRSS:"));
 
         wall = wallSeconds();
-        WaveCache::saveWaveCache (generated);
-        std::printf ("cache write: %.3f s wall, %lld bytes\n", wallSeconds() - wall, (long long) WaveCache::getCacheFile().getSize());
+        WaveCache::saveWaveCache (generated, locateAppDataProductFolder());
+        std::printf ("cache write: %.3f s wall, %lld bytes\n", wallSeconds() - wall,
+                     (long long) WaveCache::getCacheFile (locateAppDataProductFolder()).getSize());
     }
 
     {
@@ -93,7 +95,7 @@ int main (int argc, char** argv)
         loaded.allocateWaveTables();
 
         const auto wall = wallSeconds();
-        const auto ok = WaveCache::loadWave (loaded);
+        const auto ok = WaveCache::loadWave (loaded, locateAppDataProductFolder());
         std::printf ("cache load:  %.3f s wall (warm page cache)%s\n", wallSeconds() - wall, ok ? "" : " FAILED");
         std::printf ("resident after load: %.1f MiB, peak %.1f MiB\n", statusMiB ("VmRSS:"), statusMiB ("VmHWM:"));
     }

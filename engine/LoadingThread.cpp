@@ -21,8 +21,8 @@ struct LoadingHold
 };
 }
 
-LoadingThread::LoadingThread (VeltCore& coreToLoad, double buildSampleRate)
-    : juce::Thread ("LoadingThread"), core (coreToLoad), sampleRate (buildSampleRate)
+LoadingThread::LoadingThread (VeltCore& coreToLoad, double buildSampleRate, juce::File folder)
+    : juce::Thread ("LoadingThread"), core (coreToLoad), sampleRate (buildSampleRate), cacheFolder (std::move (folder))
 {
 }
 
@@ -40,7 +40,7 @@ void LoadingThread::run()
         hold.released.wait (lock, [&hold] { return ! hold.held; });
     }
 
-    core.acquireWaveTables (sampleRate);
+    core.acquireWaveTables (sampleRate, cacheFolder);
 }
 
 void LoadingThread::holdAll()

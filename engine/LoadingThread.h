@@ -4,7 +4,8 @@
 
 class VeltCore;
 
-/** Loads or builds the shared wave tables for one core, once, on a thread of its own.
+/** Loads or builds the shared wave tables for one core, once, on a thread of its own, with
+    the wave cache in the folder it is handed.
 
     The build rate is taken when the loader is made, on the creating thread, so
     the thread never reads the core's sample rate while a prepare may change it.
@@ -14,7 +15,7 @@ class VeltCore;
 class LoadingThread : public juce::Thread
 {
 public:
-    LoadingThread (VeltCore& coreToLoad, double buildSampleRate);
+    LoadingThread (VeltCore& coreToLoad, double buildSampleRate, juce::File cacheFolder);
     ~LoadingThread() override;
 
     void run() override;
@@ -27,6 +28,7 @@ public:
 private:
     VeltCore& core;
     const double sampleRate;
+    const juce::File cacheFolder;
 
     JUCE_DECLARE_NON_COPYABLE (LoadingThread)
 };

@@ -8,7 +8,7 @@ SharedWaveTables& SharedWaveTables::getInstance()
     return instance;
 }
 
-bool SharedWaveTables::acquire (double sampleRate)
+bool SharedWaveTables::acquire (double sampleRate, const juce::File& cacheFolder)
 {
     std::unique_lock<std::mutex> lock (mutex);
     stateChanged.wait (lock, [this] { return state != State::building; });
@@ -17,7 +17,7 @@ bool SharedWaveTables::acquire (double sampleRate)
     {
         state = State::building;
         lock.unlock();
-        const auto built = build (sampleRate);
+        const auto built = build (sampleRate, cacheFolder);
         lock.lock();
 
         state = built ? State::ready : State::empty;
@@ -55,7 +55,7 @@ bool SharedWaveTables::isReady() const
     return state == State::ready;
 }
 
-bool SharedWaveTables::build (double sampleRate)
+bool SharedWaveTables::build (double sampleRate, const juce::File& cacheFolder)
 {
     tables.computeHarmonicCounts (sampleRate);
 
@@ -65,11 +65,11 @@ bool SharedWaveTables::build (double sampleRate)
         return false;
     }
 
-    if (! WaveCache::loadWave (tables))
+    if (! WaveCache::loadWave (tables, cacheFolder))
     {
         tables.generateBasicWaves();
         tables.generateDwgsWaves();
-        WaveCache::saveWaveCache (tables);
+        WaveCache::saveWaveCache (tables, cacheFolder);
     }
 
     return true;

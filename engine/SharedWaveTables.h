@@ -2,6 +2,8 @@
 
 #include "engine/WaveTables.h"
 
+#include <juce_core/juce_core.h>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -20,9 +22,10 @@ class SharedWaveTables
 public:
     static SharedWaveTables& getInstance();
 
-    /** Takes one share, building the tables for the sample rate when none exist. False (and no
+    /** Takes one share, building the tables for the sample rate when none exist, from the wave
+        cache in cacheFolder or by generation followed by a cache write there. False (and no
         share taken) when the memory for them cannot be had. */
-    bool acquire (double sampleRate);
+    bool acquire (double sampleRate, const juce::File& cacheFolder);
 
     /** Gives one share back; the last one frees the tables. */
     void release();
@@ -43,7 +46,7 @@ private:
         ready
     };
 
-    bool build (double sampleRate);
+    bool build (double sampleRate, const juce::File& cacheFolder);
 
     mutable std::mutex mutex;
     std::condition_variable stateChanged;

@@ -17,6 +17,8 @@
 #include <mutex>
 #include <string>
 
+namespace juce { class File; }
+
 /** The synthesis engine: one monophonic voice, its state, its tables, its current
     program, the parameter ramps and the two rings through which other threads hand
     work to the audio thread.
@@ -209,9 +211,10 @@ public:
     void prepare (double newSampleRate);
 
     /** Takes this core's share of the process-wide wave tables, loading or building them at
-        buildSampleRate when no core holds them; waits while another thread builds them.
-        [loading thread] Run by LoadingThread. Once per core; false when the tables cannot be had. */
-    bool acquireWaveTables (double buildSampleRate);
+        buildSampleRate when no core holds them (the wave cache lives in cacheFolder); waits
+        while another thread builds them. [loading thread] Run by LoadingThread. Once per core;
+        false when the tables cannot be had. */
+    bool acquireWaveTables (double buildSampleRate, const juce::File& cacheFolder);
 
     /** Gives the share back (the destructor does so too); the last core's release frees them. */
     void releaseWaveTables();

@@ -2,9 +2,9 @@
 
 #include "engine/SharedWaveTables.h"
 
-bool VeltCore::acquireWaveTables (double buildSampleRate)
+bool VeltCore::acquireWaveTables (double buildSampleRate, const juce::File& cacheFolder)
 {
-    return waveTableShare.acquire (buildSampleRate);
+    return waveTableShare.acquire (buildSampleRate, cacheFolder);
 }
 
 void VeltCore::releaseWaveTables()

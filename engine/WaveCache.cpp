@@ -1,6 +1,5 @@
 #include "engine/WaveCache.h"
 
-#include "app/folders/DataFolders.h"
 #include "files/RegularFile.h"
 #include "files/SafeFileWriter.h"
 #include "files/StaleTemporaries.h"
@@ -120,18 +119,17 @@ bool writeCache (juce::OutputStream& out, const WaveTables& tables)
 }
 }
 
-juce::File WaveCache::getCacheFile()
+juce::File WaveCache::getCacheFile (const juce::File& folder)
 {
-    const auto folder = locateAppDataProductFolder();
     return folder.getFullPathName().isEmpty() ? juce::File() : folder.getChildFile (cacheFileName);
 }
 
-bool WaveCache::loadWave (WaveTables& tables)
+bool WaveCache::loadWave (WaveTables& tables, const juce::File& folder)
 {
     if (tables.getTableCount() == 0 || ! tables.isAllocated())
         return failLoad ("# of total waveforms is 0.");
 
-    const auto file = getCacheFile();
+    const auto file = getCacheFile (folder);
 
     if (file.getFullPathName().isEmpty())
         return failLoad ("path not found.");
@@ -216,9 +214,9 @@ bool WaveCache::loadWave (WaveTables& tables)
     return true;
 }
 
-void WaveCache::saveWaveCache (const WaveTables& tables)
+void WaveCache::saveWaveCache (const WaveTables& tables, const juce::File& folder)
 {
-    const auto file = getCacheFile();
+    const auto file = getCacheFile (folder);
 
     if (file.getFullPathName().isEmpty())
     {

@@ -4,7 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
-/*  The wave cache file "wavecache.dat" in the application-data folder's "VELT".
+/*  The wave cache file "wavecache.dat" in the folder the core is handed (the application
+    does so with its data folder, the application-data folder's "VELT").
 
     Layout, little-endian 32-bit words: the bytes "wvca"; the number of bytes
     that follow (46096 + T * 32768); a version word (0); 60; 192; the buffer
@@ -20,16 +21,17 @@
 */
 namespace WaveCache
 {
-/** The cache file's place; an empty file when the application-data folder is unknown. */
-juce::File getCacheFile();
+/** The cache file's place in folder; an empty file when the folder is unknown (empty). */
+juce::File getCacheFile (const juce::File& folder);
 
-/** Fills the allocated pointer table and float buffer from the file, which must be a regular
-    file (opened without waiting). False after printing why; the tables may then hold part of
-    the file and must be generated. Removes temporary files of killed saves first. */
-bool loadWave (WaveTables& tables);
+/** Fills the allocated pointer table and float buffer from the cache file in folder, which
+    must be a regular file (opened without waiting). False after printing why; the tables may
+    then hold part of the file and must be generated. Removes temporary files of killed saves
+    first. */
+bool loadWave (WaveTables& tables, const juce::File& folder);
 
-/** Writes the tables to a temporary file beside the cache and renames it over the cache once
-    it is on the disk (SafeFileWriter), so that a failed write (printed) leaves no partial file
-    behind. Creates the folders. */
-void saveWaveCache (const WaveTables& tables);
+/** Writes the tables to a temporary file beside the cache in folder and renames it over the
+    cache once it is on the disk (SafeFileWriter), so that a failed write (printed) leaves no
+    partial file behind. Creates the folders. */
+void saveWaveCache (const WaveTables& tables, const juce::File& folder);
 }

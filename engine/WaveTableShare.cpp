@@ -2,12 +2,12 @@
 
 #include "engine/SharedWaveTables.h"
 
-bool WaveTableShare::acquire (double sampleRate)
+bool WaveTableShare::acquire (double sampleRate, const juce::File& cacheFolder)
 {
     std::lock_guard<std::mutex> lock (mutex);
 
     if (! held.load (std::memory_order_relaxed))
-        held.store (SharedWaveTables::getInstance().acquire (sampleRate), std::memory_order_release);
+        held.store (SharedWaveTables::getInstance().acquire (sampleRate, cacheFolder), std::memory_order_release);
 
     return held.load (std::memory_order_relaxed);
 }

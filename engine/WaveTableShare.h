@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+namespace juce { class File; }
+
 /** One core's share of the SharedWaveTables.
 
     Taken at most once (by the core's loader) and given back at most once: when
@@ -19,8 +21,9 @@ public:
     WaveTableShare (const WaveTableShare&) = delete;
     WaveTableShare& operator= (const WaveTableShare&) = delete;
 
-    /** Takes the share, building the tables at sampleRate when nobody holds them. True when held. */
-    bool acquire (double sampleRate);
+    /** Takes the share, building the tables at sampleRate (with the wave cache in cacheFolder)
+        when nobody holds them. True when held. */
+    bool acquire (double sampleRate, const juce::File& cacheFolder);
 
     void release();
 

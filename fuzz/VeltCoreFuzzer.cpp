@@ -2,6 +2,7 @@
 // bytes: parameter texts and raw values, MIDI messages, notes and short renders.
 // Any crash, sanitizer report or non-finite output sample is a finding.
 
+#include "app/folders/DataFolders.h"
 #include "engine/VeltCore.h"
 
 #include <cmath>
@@ -79,7 +80,7 @@ bool tablesReady = false;
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     tableHolder = new VeltCore();
-    tablesReady = tableHolder->acquireWaveTables (44100.0);
+    tablesReady = tableHolder->acquireWaveTables (44100.0, locateAppDataProductFolder());
     return 0;
 }
 
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     Script script (data, size);
     VeltCore core;
     if (tablesReady)
-        core.acquireWaveTables (44100.0);
+        core.acquireWaveTables (44100.0, locateAppDataProductFolder());
     core.init();
     core.prepare (rates[script.byte() % 4]);
 

@@ -4,6 +4,7 @@
 // be the generated layout's and every sample finite and within the generated range; small
 // changes of a sample's value are not detectable in this format and are not findings.
 
+#include "app/folders/DataFolders.h"
 #include "engine/WaveCache.h"
 #include "engine/WaveTables.h"
 #include "fuzz/FuzzHome.h"
@@ -48,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (good.isEmpty())
     {
         generate (reference);
-        WaveCache::saveWaveCache (reference);
-        WaveCache::getCacheFile().loadFileAsData (good);
+        WaveCache::saveWaveCache (reference, locateAppDataProductFolder());
+        WaveCache::getCacheFile (locateAppDataProductFolder()).loadFileAsData (good);
         FuzzHome::require (good.getSize() > 0, "no wave cache was written");
         loaded.computeHarmonicCounts (buildRate);
         loaded.allocateWaveTables();
@@ -69,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             static_cast<uint8_t*> (bytes.getData())[position % bytes.getSize()] = data[at + 4];
     }
 
-    FuzzHome::require (WaveCache::getCacheFile().replaceWithData (bytes.getData(), bytes.getSize()), "the cache could not be written");
+    FuzzHome::require (WaveCache::getCacheFile (locateAppDataProductFolder()).replaceWithData (bytes.getData(), bytes.getSize()), "the cache could not be written");
 
-    if (WaveCache::loadWave (loaded))
+    if (WaveCache::loadWave (loaded, locateAppDataProductFolder()))
         FuzzHome::require (soundTables (loaded, reference), "a damaged cache was taken");
 
     return 0;

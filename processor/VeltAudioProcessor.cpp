@@ -1,5 +1,6 @@
 #include "processor/VeltAudioProcessor.h"
 
+#include "app/folders/DataFolders.h"
 #include "editor/services/EditorServices.h"
 #include "effects/EffectChain.h"
 #include "engine/LoadingThread.h"
@@ -24,7 +25,8 @@ VeltAudioProcessor::VeltAudioProcessor()
     core = std::make_unique<VeltCore>();
     core->init();
 
-    loadingThread = std::make_unique<LoadingThread> (*core, core->getSampleRate());
+    // The wave cache lives beside the bank, in the product's data folder.
+    loadingThread = std::make_unique<LoadingThread> (*core, core->getSampleRate(), locateAppDataProductFolder());
     loadingThread->startThread();
 
     scratchBuffer.assign (scratchCapacity, 0.0f);

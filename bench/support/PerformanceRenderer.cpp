@@ -1,5 +1,6 @@
 #include "bench/support/PerformanceRenderer.h"
 
+#include "app/folders/DataFolders.h"
 #include "bench/support/FactoryPrograms.h"
 #include "programs/ProgramXml.h"
 
@@ -20,7 +21,7 @@ PerformanceRenderer::PerformanceRenderer (VeltCore& coreToPlay, int samplesPerBl
 void PerformanceRenderer::prepareCore (VeltCore& core, double sampleRate)
 {
     core.init();
-    core.acquireWaveTables (44100.0);
+    core.acquireWaveTables (44100.0, locateAppDataProductFolder());
     core.prepare (sampleRate);
 }
 

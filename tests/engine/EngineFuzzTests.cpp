@@ -1,3 +1,4 @@
+#include "app/folders/DataFolders.h"
 #include "tests/engine/CoreHarness.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/waves/SharedWaveCache.h"
@@ -80,7 +81,7 @@ TEST (EngineFuzz, RandomTextsValuesAndMidiNeverBreakTheRender)
         SCOPED_TRACE (rate);
         EngineFuzz fuzz (static_cast<uint32_t> (rate));
         velt::test::CoreHarness h (rate);
-        ASSERT_TRUE (h.core->acquireWaveTables (44100.0));
+        ASSERT_TRUE (h.core->acquireWaveTables (44100.0, locateAppDataProductFolder()));
 
         for (int step = 0; step < 1500; ++step)
         {

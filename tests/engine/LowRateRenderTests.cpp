@@ -1,3 +1,4 @@
+#include "app/folders/DataFolders.h"
 #include "tests/engine/CoreHarness.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/waves/SharedWaveCache.h"
@@ -27,7 +28,7 @@ TEST_P (LowRateRender, OutputStaysFiniteWithBrightSettings)
     velt::test::TemporaryHome home;
     velt::test::linkSharedWaveCache (home.getFolder());
     velt::test::CoreHarness harness (rate);
-    ASSERT_TRUE (harness.core->acquireWaveTables (44100.0));
+    ASSERT_TRUE (harness.core->acquireWaveTables (44100.0, locateAppDataProductFolder()));
     harness.core->prepare (rate);
 
     // Raised treble and exciter work the corners that sit near Nyquist at these rates.

@@ -14,9 +14,15 @@ namespace
 {
 constexpr double buildRate = 100.0;
 
+// The core is handed the folder of its cache: any folder, not only the application's.
+juce::File cacheFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("handed cache folder");
+}
+
 void runLoader (VeltCore& core, double rate = buildRate)
 {
-    LoadingThread loader (core, rate);
+    LoadingThread loader (core, rate, cacheFolder());
     EXPECT_EQ (loader.getThreadName(), "LoadingThread");
     ASSERT_TRUE (loader.startThread());
     ASSERT_TRUE (loader.waitForThreadToExit (60000));
@@ -42,7 +48,7 @@ TEST_F (SharedTables, TheFirstLoaderBuildsAndTheLastCoreFrees)
 
     EXPECT_TRUE (first->hasWaveTables());
     EXPECT_EQ (shared.getInstanceCount(), 1);
-    EXPECT_TRUE (WaveCache::getCacheFile().existsAsFile());
+    EXPECT_TRUE (WaveCache::getCacheFile (cacheFolder()).existsAsFile());
     EXPECT_EQ (first->getWaveTables().getDistinctCount(), 6u);
 
     first.reset();
@@ -61,7 +67,7 @@ TEST_F (SharedTables, ASecondCoreNeitherRebuildsNorReloads)
     const auto* buffer = first->getWaveTables().getBuffer();
 
     // Without the file a rebuild would write a new one, and a reload would fail.
-    ASSERT_TRUE (WaveCache::getCacheFile().deleteFile());
+    ASSERT_TRUE (WaveCache::getCacheFile (cacheFolder()).deleteFile());
 
     auto second = std::make_unique<VeltCore>();
     runLoader (*second, 48000.0);
@@ -69,7 +75,7 @@ TEST_F (SharedTables, ASecondCoreNeitherRebuildsNorReloads)
     EXPECT_EQ (shared.getInstanceCount(), 2);
     EXPECT_EQ (second->getWaveTables().getBuffer(), buffer);
     EXPECT_EQ (second->getWaveTables().getDistinctCount(), 6u) << "the tables stay as built, at the first rate";
-    EXPECT_FALSE (WaveCache::getCacheFile().exists());
+    EXPECT_FALSE (WaveCache::getCacheFile (cacheFolder()).exists());
 
     second.reset();
     EXPECT_EQ (shared.getInstanceCount(), 1);
@@ -82,7 +88,7 @@ TEST_F (SharedTables, ASecondCoreNeitherRebuildsNorReloads)
     auto later = std::make_unique<VeltCore>();
     runLoader (*later, 250.0);
     EXPECT_EQ (later->getWaveTables().getDistinctCount(), 15u) << "a later core builds again, at its own rate";
-    EXPECT_TRUE (WaveCache::getCacheFile().existsAsFile());
+    EXPECT_TRUE (WaveCache::getCacheFile (cacheFolder()).existsAsFile());
 }
 
 TEST_F (SharedTables, ACoreWhoseLoaderNeverRanReleasesNothing)
@@ -103,7 +109,7 @@ TEST_F (SharedTables, EachCoreTakesOneShareHoweverOftenItAsks)
 {
     VeltCore core;
     runLoader (core);
-    EXPECT_TRUE (core.acquireWaveTables (buildRate));
+    EXPECT_TRUE (core.acquireWaveTables (buildRate, cacheFolder()));
     EXPECT_EQ (shared.getInstanceCount(), 1);
 
     core.releaseWaveTables();
@@ -122,7 +128,7 @@ TEST_F (SharedTables, CoresMadeAndDestroyedOnSeveralThreadsShareCleanly)
             for (int round = 0; round < 3; ++round)
             {
                 auto core = std::make_unique<VeltCore>();
-                LoadingThread loader (*core, buildRate);
+                LoadingThread loader (*core, buildRate, cacheFolder());
                 loader.startThread();
                 loader.waitForThreadToExit (-1);
 

@@ -1,3 +1,4 @@
+#include "app/folders/DataFolders.h"
 #include "VoiceTestSupport.h"
 #include "engine/VeltCore.h"
 #include "tests/support/AllocationCounter.h"
@@ -23,7 +24,7 @@ public:
         : core (std::make_unique<VeltCore>()), block (blockSize), silence (static_cast<size_t> (blockSize), 0.0f)
     {
         core->init();
-        core->acquireWaveTables (44100.0);
+        core->acquireWaveTables (44100.0, locateAppDataProductFolder());
         core->prepare (rate);
     }
 

@@ -1,3 +1,4 @@
+#include "app/folders/DataFolders.h"
 #include "engine/VeltCore.h"
 #include "engine/VoiceSteps.h"
 #include "tests/support/TemporaryHome.h"
@@ -35,7 +36,7 @@ public:
         {
             core = std::make_unique<VeltCore>();
             core->init();
-            core->acquireWaveTables (44100.0);
+            core->acquireWaveTables (44100.0, locateAppDataProductFolder());
             core->prepare (rate);
         }
     }

@@ -1,3 +1,4 @@
+#include "app/folders/DataFolders.h"
 #include "engine/SharedWaveTables.h"
 #include "engine/WaveCache.h"
 #include "tests/engine/WaveTableTestSupport.h"
@@ -31,7 +32,7 @@ const WaveTables& referenceTables()
 std::string acquireAndCapture (double rate = buildRate)
 {
     testing::internal::CaptureStdout();
-    EXPECT_TRUE (SharedWaveTables::getInstance().acquire (rate));
+    EXPECT_TRUE (SharedWaveTables::getInstance().acquire (rate, locateAppDataProductFolder()));
     return testing::internal::GetCapturedStdout();
 }
 
@@ -60,7 +61,7 @@ protected:
     void SetUp() override
     {
         referenceTables();
-        cacheFile = WaveCache::getCacheFile();
+        cacheFile = WaveCache::getCacheFile (locateAppDataProductFolder());
     }
 
     void TearDown() override { releaseAll(); }
@@ -244,7 +245,7 @@ TEST_F (WaveCacheFile, LoadingIntoUnallocatedTablesFails)
     WaveTables empty;
 
     testing::internal::CaptureStdout();
-    EXPECT_FALSE (WaveCache::loadWave (empty));
+    EXPECT_FALSE (WaveCache::loadWave (empty, locateAppDataProductFolder()));
     EXPECT_EQ (testing::internal::GetCapturedStdout(), std::string (loadPrefix) + "# of total waveforms is 0.\n");
 }
 

@@ -1,3 +1,4 @@
+#include "app/folders/DataFolders.h"
 #include "engine/WaveTables.h"
 #include "engine/WaveCache.h"
 #include "tests/engine/WaveTableTestSupport.h"
@@ -63,7 +64,7 @@ void loadFullRateTables (WaveTables& tables)
     tables.computeHarmonicCounts (44100.0);
     tables.allocateWaveTables();
 
-    if (! WaveCache::loadWave (tables))
+    if (! WaveCache::loadWave (tables, locateAppDataProductFolder()))
         velt::test::generateAll (tables, 44100.0);
 }
 

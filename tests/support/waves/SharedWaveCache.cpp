@@ -3,7 +3,6 @@
 #include "engine/WaveCache.h"
 #include "engine/WaveTables.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -50,12 +49,9 @@ private:
     int descriptor;
 };
 
-/** Builds the cache with the folder standing in as the user's home. */
+/** Builds the cache where a home's data folder keeps it, the folder standing in as that home. */
 void generateInto (const juce::File& folder)
 {
-    const juce::String previousHome = std::getenv ("HOME");
-    setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-
     WaveTables tables;
     tables.computeHarmonicCounts (44100.0);
 
@@ -63,10 +59,8 @@ void generateInto (const juce::File& folder)
     {
         tables.generateBasicWaves();
         tables.generateDwgsWaves();
-        WaveCache::saveWaveCache (tables);
+        WaveCache::saveWaveCache (tables, folder.getChildFile (".config/VELT"));
     }
-
-    setenv ("HOME", previousHome.toRawUTF8(), 1);
 }
 }
 
