@@ -80,16 +80,6 @@ juce::File OrvoGoogleDriveProvider::getTokenFilePath() const
     return tokens.getTokenFile();
 }
 
-void OrvoGoogleDriveProvider::setLocalProvider (std::shared_ptr<OrvoCloudStorageProvider> provider)
-{
-    localProvider = std::move (provider);
-}
-
-bool OrvoGoogleDriveProvider::hasLocalProvider()
-{
-    return localProvider != nullptr;
-}
-
 bool OrvoGoogleDriveProvider::setTokens (const juce::String& accessToken, const juce::String& refreshToken)
 {
     if (accessToken.isEmpty() || ! CloudTokenState::isUsableToken (accessToken) || ! CloudTokenState::isUsableToken (refreshToken))
@@ -242,12 +232,17 @@ void OrvoGoogleDriveProvider::handleTokenResponse (const juce::String& responseT
     unreadable();
 }
 
-void OrvoGoogleDriveProvider::saveFile (const juce::String& path, const juce::MemoryBlock& data, ResultCallback callback)
+void OrvoGoogleDriveProvider::describeCloudCopy (const juce::String& path, FileInfoCallback callback)
 {
-    uploadToCloud (path, data, std::move (callback));
+    getFileInfo (path, std::move (callback));
 }
 
-void OrvoGoogleDriveProvider::loadFile (const juce::String& path, DataCallback callback)
+void OrvoGoogleDriveProvider::downloadCloudCopy (const juce::String& path, const FileInfo&, DataCallback callback)
+{
+    loadFromCloud (path, std::move (callback));
+}
+
+void OrvoGoogleDriveProvider::loadFromCloud (const juce::String& path, DataCallback callback)
 {
     const auto parts = CloudPath::splitServicePath (path);
 

@@ -3,7 +3,7 @@
 #include "orvojuce/cloud/CloudCredentials.h"
 #include "orvojuce/cloud/CloudEndpoints.h"
 #include "orvojuce/cloud/CloudTokenState.h"
-#include "orvojuce/cloud/OrvoCloudStorageProvider.h"
+#include "orvojuce/cloud/OrvoCachedCloudProvider.h"
 
 namespace orvojuce
 {
@@ -21,11 +21,10 @@ namespace orvojuce
     alive; answers reach their callbacks on the message thread. Nothing is retried, and a
     Drive 401 is delivered as it is: only a token that counts as expired here is renewed.
 */
-class OrvoGoogleDriveProvider : public OrvoCloudStorageProvider
+class OrvoGoogleDriveProvider : public OrvoCachedCloudProvider
 {
 public:
     using FolderCallback = std::function<void (bool, juce::String folderId, juce::String error)>;
-    using FileInfoCallback = std::function<void (bool, FileInfo)>;
 
     /** A provider with the Google client registration of credentials, talking to the
         services of endpoints. */
@@ -40,15 +39,9 @@ public:
     juce::String getProviderName() override;
     ProviderType getProviderType() override;
 
-    /** Without a cache: the path upload (uploadToCloud), answered where the upload answers. */
-    void saveFile (const juce::String& path, const juce::MemoryBlock& data, ResultCallback callback) override;
-
     /** Folder lookups, folder creations, the file lookup and its update or creation, one
         after another on the caller's thread; false without a valid token (no refresh). */
     bool saveFileBlocking (const juce::String& path, const juce::MemoryBlock& data) override;
-
-    /** Without a cache: the path walk in download mode. */
-    void loadFile (const juce::String& path, DataCallback callback) override;
 
     void listFiles (const juce::String& folderId, ListCallback callback) override;
 
@@ -60,9 +53,6 @@ public:
     void deleteFile (const juce::String& fileId, ResultCallback callback) override;
     void createFolder (const juce::String& folderName, const juce::String& parentFolderId,
                        ResultCallback callback) override;
-
-    void setLocalProvider (std::shared_ptr<OrvoCloudStorageProvider> provider) override;
-    bool hasLocalProvider() override;
 
     /** Holds an access token that has not expired. */
     bool isTokenValid();
@@ -102,7 +92,16 @@ public:
     void getFileInfo (const juce::String& path, FileInfoCallback callback);
 
     /** The path upload that saves use: uploadFile with the parent "path". */
-    void uploadToCloud (const juce::String& path, const juce::MemoryBlock& data, ResultCallback callback);
+    void uploadToCloud (const juce::String& path, const juce::MemoryBlock& data, ResultCallback callback) override;
+
+protected:
+    void describeCloudCopy (const juce::String& path, FileInfoCallback callback) override;
+
+    /** The path walk in download mode, as a load without a cache. */
+    void downloadCloudCopy (const juce::String& path, const FileInfo& info, DataCallback callback) override;
+
+    /** The path walk in download mode; "Invalid file path" for a path without pieces. */
+    void loadFromCloud (const juce::String& path, DataCallback callback) override;
 
 private:
     OrvoGoogleDriveProvider (const CloudCredentials& credentials, const CloudEndpoints& endpoints);
@@ -154,7 +153,6 @@ private:
     const juce::String clientSecret;
     const CloudEndpoints endpoints;
     CloudTokenState tokens;
-    std::shared_ptr<OrvoCloudStorageProvider> localProvider;
 };
 
 }

@@ -139,9 +139,14 @@ bool OrvoOneDriveProvider::saveFileBlocking (const juce::String& path, const juc
     return HttpClient().send (request).ok;
 }
 
-void OrvoOneDriveProvider::downloadContent (const juce::String& address, DataCallback callback)
+void OrvoOneDriveProvider::describeCloudCopy (const juce::String& path, FileInfoCallback callback)
 {
-    juce::Thread::launch ([provider = self(), address, callback = std::move (callback)]
+    getItemMetadata (path, std::move (callback));
+}
+
+void OrvoOneDriveProvider::downloadCloudCopy (const juce::String&, const FileInfo& info, DataCallback callback)
+{
+    launchBackground ([provider = self(), address = info.id, callback = std::move (callback)]
     {
         if (! isDownloadAddress (address))
         {
@@ -166,12 +171,7 @@ void OrvoOneDriveProvider::downloadContent (const juce::String& address, DataCal
     });
 }
 
-void OrvoOneDriveProvider::saveFile (const juce::String& path, const juce::MemoryBlock& data, ResultCallback callback)
-{
-    uploadToCloud (path, data, std::move (callback));
-}
-
-void OrvoOneDriveProvider::loadFile (const juce::String& path, DataCallback callback)
+void OrvoOneDriveProvider::loadFromCloud (const juce::String& path, DataCallback callback)
 {
     if (path.isEmpty())
     {
@@ -179,10 +179,10 @@ void OrvoOneDriveProvider::loadFile (const juce::String& path, DataCallback call
         return;
     }
 
-    getItemMetadata (path, [provider = self(), callback = std::move (callback)] (bool ok, FileInfo info)
+    getItemMetadata (path, [provider = self(), path, callback = std::move (callback)] (bool ok, FileInfo info)
     {
         if (ok)
-            provider->downloadContent (info.id, callback);
+            provider->downloadCloudCopy (path, info, callback);
         else
             postIfSet (callback, false, juce::MemoryBlock(), juce::String ("File not found or metadata request failed."));
     });

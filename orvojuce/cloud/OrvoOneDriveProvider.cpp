@@ -128,16 +128,6 @@ juce::File OrvoOneDriveProvider::getTokenFilePath() const
     return tokens.getTokenFile();
 }
 
-void OrvoOneDriveProvider::setLocalProvider (std::shared_ptr<OrvoCloudStorageProvider> provider)
-{
-    localProvider = std::move (provider);
-}
-
-bool OrvoOneDriveProvider::hasLocalProvider()
-{
-    return localProvider != nullptr;
-}
-
 bool OrvoOneDriveProvider::setTokens (const juce::String& accessToken, const juce::String& refreshToken)
 {
     // Tokens go into header lines and form fields: one that could break a line is no token.
@@ -192,7 +182,7 @@ void OrvoOneDriveProvider::refreshAccessToken (ResultCallback callback)
         return;
     }
 
-    juce::Thread::launch ([provider = weakSelf(), callback = std::move (callback), id = clientId, refreshToken]
+    launchBackground ([provider = weakSelf(), callback = std::move (callback), id = clientId, refreshToken]
     {
         postRefreshRequest (provider, callback, id, refreshToken);
     });
@@ -306,7 +296,7 @@ void OrvoOneDriveProvider::startRequest (const juce::String& accessToken, const 
                                          const juce::StringPairArray& headers, const juce::MemoryBlock& body,
                                          ApiCallback callback)
 {
-    juce::Thread::launch ([provider = weakSelf(), callback = std::move (callback), accessToken, url, method, body, headers]
+    launchBackground ([provider = weakSelf(), callback = std::move (callback), accessToken, url, method, body, headers]
     {
         performApiRequest (provider, callback, accessToken, url, method, body, headers);
     });

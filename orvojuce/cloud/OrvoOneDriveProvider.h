@@ -3,7 +3,7 @@
 #include "orvojuce/cloud/CloudCredentials.h"
 #include "orvojuce/cloud/CloudEndpoints.h"
 #include "orvojuce/cloud/CloudTokenState.h"
-#include "orvojuce/cloud/OrvoCloudStorageProvider.h"
+#include "orvojuce/cloud/OrvoCachedCloudProvider.h"
 
 #include <optional>
 
@@ -24,13 +24,13 @@ namespace orvojuce
     the provider has gone meanwhile. A Graph 401 is delivered as it is: only a token that
     counts as expired here is renewed, once per request.
 */
-class OrvoOneDriveProvider : public OrvoCloudStorageProvider
+class OrvoOneDriveProvider : public OrvoCachedCloudProvider
 {
 public:
     /** ok (a 2xx answer), the status (0 without an answer) and the parsed answer, or the
         failure text as a string. */
     using ApiCallback = std::function<void (bool ok, int status, juce::var json)>;
-    using MetadataCallback = std::function<void (bool ok, FileInfo info)>;
+    using MetadataCallback = FileInfoCallback;
 
     /** A provider with the OneDrive client registration of credentials, talking to the
         services of endpoints. */
@@ -45,15 +45,9 @@ public:
     juce::String getProviderName() override;
     ProviderType getProviderType() override;
 
-    /** Without a cache: the upload of the path (uploadToCloud). */
-    void saveFile (const juce::String& path, const juce::MemoryBlock& data, ResultCallback callback) override;
-
     /** One PUT of the whole content on the caller's thread; false without a valid token
         (no refresh is tried), for a refused path or for an answer outside 200 to 299. */
     bool saveFileBlocking (const juce::String& path, const juce::MemoryBlock& data) override;
-
-    /** Without a cache: the item's metadata, then a download of its download address. */
-    void loadFile (const juce::String& path, DataCallback callback) override;
 
     /** The five operations below are not offered: each answers "Not implemented" on a later
         turn of the message loop. */
@@ -64,9 +58,6 @@ public:
     void deleteFile (const juce::String& fileId, ResultCallback callback) override;
     void createFolder (const juce::String& folderName, const juce::String& parentFolderId,
                        ResultCallback callback) override;
-
-    void setLocalProvider (std::shared_ptr<OrvoCloudStorageProvider> provider) override;
-    bool hasLocalProvider() override;
 
     /** An access token is held and the current time is strictly before its expiry. */
     bool isTokenValid();
@@ -102,7 +93,16 @@ public:
 
     /** One PUT of the whole content to the path, answered one turn after the request's
         answer: (true, "Upload successful") or (false, the status and the service's answer). */
-    void uploadToCloud (const juce::String& path, const juce::MemoryBlock& data, ResultCallback callback);
+    void uploadToCloud (const juce::String& path, const juce::MemoryBlock& data, ResultCallback callback) override;
+
+protected:
+    void describeCloudCopy (const juce::String& path, FileInfoCallback callback) override;
+
+    /** A GET of the copy's download address on a thread of its own, without the bearer. */
+    void downloadCloudCopy (const juce::String& path, const FileInfo& info, DataCallback callback) override;
+
+    /** The item's metadata, then a download of its download address. */
+    void loadFromCloud (const juce::String& path, DataCallback callback) override;
 
 private:
     OrvoOneDriveProvider (const CloudCredentials& credentials, const CloudEndpoints& endpoints);
@@ -134,13 +134,9 @@ private:
     /** Whether url lies on the configured Graph base, the one place the bearer may go. */
     bool isGraphUrl (const juce::String& url) const;
 
-    /** The content at a download address on a thread of its own, without the bearer. */
-    void downloadContent (const juce::String& address, DataCallback callback);
-
     const juce::String clientId;
     const CloudEndpoints endpoints;
     CloudTokenState tokens;
-    std::shared_ptr<OrvoCloudStorageProvider> localProvider;
 };
 
 }

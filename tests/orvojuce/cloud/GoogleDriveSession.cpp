@@ -1,73 +1,11 @@
 #include "GoogleDriveSession.h"
 
-#include <gtest/gtest.h>
-
 namespace velt::test
 {
-namespace
+GoogleDriveSession::GoogleDriveSession()
 {
-    constexpr juce::uint32 settleLimitMs = 30000;
+    provider = makeProvider (endpoints);
 }
-
-void Answers::note (Answer& answer)
-{
-    ++answer.calls;
-    answer.onMessageThread = answer.onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
-}
-
-OrvoCloudStorageProvider::ResultCallback Answers::result()
-{
-    return [keep = answer] (bool ok, juce::String text)
-    {
-        note (*keep);
-        keep->ok = ok;
-        keep->text = text;
-    };
-}
-
-OrvoCloudStorageProvider::DataCallback Answers::data()
-{
-    return [keep = answer] (bool ok, juce::MemoryBlock bytes, juce::String text)
-    {
-        note (*keep);
-        keep->ok = ok;
-        keep->data = std::move (bytes);
-        keep->text = text;
-    };
-}
-
-OrvoCloudStorageProvider::ListCallback Answers::list()
-{
-    return [keep = answer] (bool ok, juce::Array<FileInfo> files, juce::String text)
-    {
-        note (*keep);
-        keep->ok = ok;
-        keep->files = files;
-        keep->text = text;
-    };
-}
-
-OrvoGoogleDriveProvider::FileInfoCallback Answers::info()
-{
-    return [keep = answer] (bool ok, FileInfo info)
-    {
-        note (*keep);
-        keep->ok = ok;
-        keep->info = info;
-    };
-}
-
-bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
-{
-    return a.getSize() == b.getSize() && (a.isEmpty() || a == b);
-}
-
-juce::MemoryBlock bytesOf (const juce::String& text)
-{
-    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
-
-GoogleDriveSession::GoogleDriveSession() = default;
 
 std::shared_ptr<OrvoGoogleDriveProvider> GoogleDriveSession::makeProvider (const orvojuce::CloudEndpoints& endpointsToUse) const
 {
@@ -92,61 +30,6 @@ CloudServices::Tokens GoogleDriveSession::storeExpired (const juce::String& refr
     tokenStore().save ({ tokens.accessToken, tokens.refreshToken, juce::Time::currentTimeMillis() - 1000 });
     provider = makeProvider (endpoints);
     return tokens;
-}
-
-bool GoogleDriveSession::pumpUntil (const std::function<bool()>& done)
-{
-    const auto end = juce::Time::getMillisecondCounter() + settleLimitMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    // Anything posted together with the awaited answer is delivered as well.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    return true;
-}
-
-bool GoogleDriveSession::settle (const Answers& answers, int calls)
-{
-    return pumpUntil ([&] { return answers->calls >= calls && provider.use_count() == 1; });
-}
-
-Answer GoogleDriveSession::answerOf (const std::function<void (Answers&)>& start)
-{
-    Answers answers;
-    start (answers);
-    EXPECT_EQ (answers->calls, 0) << "answered inside the call";
-    EXPECT_TRUE (settle (answers));
-    EXPECT_EQ (answers->calls, 1);
-    EXPECT_TRUE (answers->onMessageThread);
-    return answers.get();
-}
-
-bool GoogleDriveSession::drain()
-{
-    return pumpUntil ([&] { return provider.use_count() == 1; });
-}
-
-void GoogleDriveSession::forgetRequests()
-{
-    forgottenRequests = services.getServer().getRequests().size();
-}
-
-std::vector<RecordedRequest> GoogleDriveSession::requestsTo (const juce::String& prefix)
-{
-    auto all = services.getServer().getRequests();
-    std::vector<RecordedRequest> matching;
-
-    for (auto i = forgottenRequests; i < all.size(); ++i)
-        if (all[i].target.startsWith (prefix))
-            matching.push_back (std::move (all[i]));
-
-    return matching;
 }
 
 juce::Array<juce::var> GoogleDriveSession::driveItems()
@@ -182,13 +65,4 @@ juce::String GoogleDriveSession::seedFolder (const juce::String& name, const juc
     return services.seed (jsonObject ({ { "driveItems", items } }))["driveIds"][0].toString();
 }
 
-juce::String GoogleDriveSession::closedBase()
-{
-    // A port that was free a moment ago and has nobody listening on it now.
-    juce::StreamingSocket socket;
-    socket.createListener (0, "127.0.0.1");
-    const auto port = socket.getBoundPort();
-    socket.close();
-    return "http://127.0.0.1:" + juce::String (port);
-}
 }

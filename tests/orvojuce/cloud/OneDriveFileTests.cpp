@@ -5,7 +5,6 @@
 namespace
 {
 using namespace velt::test;
-using namespace velt::test::onedrive;
 
 const char* const downloadQuery = "?tempauth=a+b%2Bc";
 
@@ -145,6 +144,11 @@ TEST_F (OneDriveFiles, UploadPutsTheWholeContentToThePath)
     EXPECT_EQ (sent[0].method, "PUT");
     EXPECT_EQ (sent[0].target, "/microsoft-graph/v1.0/me/drive/root:/Songs/new%20file.bin:/content");
     EXPECT_EQ (sent[0].header ("Content-Type"), "application/octet-stream");
+
+    // Without a cache a save is this upload.
+    const auto saved = session.answerOf ([&] (Answers& answers) { session.provider->saveFile ("direct.bin", bytesOf ("d"), answers.result()); });
+    EXPECT_EQ (saved.text, "Upload successful");
+    EXPECT_TRUE (sameBytes (session.graphContent ("direct.bin"), bytesOf ("d")));
 
     // Empty and refused paths are answered on a later turn without a request.
     session.forgetRequests();

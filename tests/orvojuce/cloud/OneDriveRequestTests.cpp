@@ -5,7 +5,6 @@
 namespace
 {
 using namespace velt::test;
-using namespace velt::test::onedrive;
 
 class OneDriveRequests : public ::testing::Test
 {

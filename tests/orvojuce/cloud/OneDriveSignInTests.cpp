@@ -5,7 +5,6 @@
 namespace
 {
 using namespace velt::test;
-using namespace velt::test::onedrive;
 
 constexpr juce::int64 tokenLifetimeMs = 3500000;
 const char* const tokenPath = "/microsoft-login/consumers/oauth2/v2.0/token";

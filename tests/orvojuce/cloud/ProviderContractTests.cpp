@@ -1,5 +1,8 @@
+#include "orvojuce/cloud/OrvoGoogleDriveProvider.h"
 #include "orvojuce/cloud/OrvoLocalStorageProvider.h"
+#include "orvojuce/cloud/OrvoOneDriveProvider.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/cloud/CloudServices.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +23,36 @@ struct ProviderCase
 
 std::vector<ProviderCase> providerCases()
 {
+    // The cloud providers talk to no service here: nothing is configured, so whatever they
+    // start fails at once.
     return {
         { "Local", [] (const juce::File& root) -> Provider { return orvojuce::OrvoLocalStorageProvider::create (root); },
           "Local", OrvoCloudStorageProvider::ProviderType::Local, false },
+        { "GoogleDrive", [] (const juce::File&) -> Provider
+          { return orvojuce::OrvoGoogleDriveProvider::create (velt::test::CloudServices::getCredentials(), {}); },
+          "Google Drive", OrvoCloudStorageProvider::ProviderType::GoogleDrive, true },
+        { "OneDrive", [] (const juce::File&) -> Provider
+          { return orvojuce::OrvoOneDriveProvider::create (velt::test::CloudServices::getCredentials(), {}); },
+          "OneDrive", OrvoCloudStorageProvider::ProviderType::OneDrive, true },
     };
 }
 
 class ProviderContract : public ::testing::TestWithParam<ProviderCase>
 {
 protected:
+    // Whatever a cloud provider left running ends before the message thread goes.
+    void TearDown() override
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 30000;
+
+        while (provider.use_count() > 1 && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        EXPECT_EQ (provider.use_count(), 1);
+    }
+
     velt::test::TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI messageThread;
     juce::File root = home.getFolder().getChildFile ("root");
     Provider provider = GetParam().make (root);
 };
@@ -49,6 +72,8 @@ TEST_P (ProviderContract, FixedAnswersAndCacheProvider)
 TEST_P (ProviderContract, EmptyCallbacksAreNeverCalled)
 {
     // An empty std::function throws when called, so each call below would fail the test.
+    // A cloud provider answers the load below from its cache.
+    provider->setLocalProvider (orvojuce::OrvoLocalStorageProvider::create (root));
     const juce::MemoryBlock data ("abc", 3);
     EXPECT_NO_THROW ({
         provider->authenticate ({});
