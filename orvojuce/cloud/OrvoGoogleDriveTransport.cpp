@@ -3,7 +3,7 @@
 
 #include "orvojuce/cloud/OrvoGoogleDriveProvider.h"
 
-#include "orvojuce/net/HttpClient.h"
+#include "orvojuce/cloud/BearerRequest.h"
 
 #include <limits>
 
@@ -21,26 +21,7 @@ namespace
     HttpRequest authorisedRequest (const juce::String& url, const juce::String& method, const juce::StringPairArray& headers,
                                    const juce::MemoryBlock& body, const juce::String& accessToken, int timeoutMs)
     {
-        // Names compare ignoring case, so a caller's "authorization" is replaced in its place.
-        juce::StringPairArray fields (true);
-
-        for (int i = 0; i < headers.size(); ++i)
-            fields.set (headers.getAllKeys()[i], headers.getAllValues()[i]);
-
-        fields.set ("Authorization", "Bearer " + accessToken);
-
-        HttpRequest request;
-        request.url = url;
-        request.method = method;
-        request.timeoutMs = timeoutMs;
-
-        for (int i = 0; i < fields.size(); ++i)
-            request.headers.emplace_back (fields.getAllKeys()[i], fields.getAllValues()[i]);
-
-        if ((method == "POST" || method == "PATCH") && ! body.isEmpty())
-            request.body = body;
-
-        return request;
+        return BearerRequest::make (url, method, headers, body, accessToken, timeoutMs, { "POST", "PATCH" });
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "orvojuce/cloud/OrvoOneDriveProvider.h"
 
+#include "orvojuce/cloud/BearerRequest.h"
 #include "orvojuce/cloud/CloudPath.h"
 #include "orvojuce/net/EndpointGuard.h"
 #include "orvojuce/net/HttpClient.h"
@@ -28,6 +29,13 @@ namespace
         info.size = (juce::int64) item.getProperty ("size");
         info.isFolder = item.hasProperty ("folder");
         return info;
+    }
+
+    juce::StringPairArray contentHeaders()
+    {
+        juce::StringPairArray headers;
+        headers.set ("Content-Type", "application/octet-stream");
+        return headers;
     }
 
     /** A download address authorises itself, so it may lead anywhere on the web, but only
@@ -96,10 +104,7 @@ void OrvoOneDriveProvider::uploadToCloud (const juce::String& path, const juce::
         return;
     }
 
-    juce::StringPairArray headers;
-    headers.set ("Content-Type", "application/octet-stream");
-
-    makeApiRequest (itemUrl (*encoded, ":/content"), "PUT", headers, data,
+    makeApiRequest (itemUrl (*encoded, ":/content"), "PUT", contentHeaders(), data,
                     [path, callback = std::move (callback)] (bool ok, int status, juce::var json)
     {
         if (ok)
@@ -124,17 +129,11 @@ bool OrvoOneDriveProvider::saveFileBlocking (const juce::String& path, const juc
     if (! isGraphUrl (url))
         return false;
 
-    HttpRequest request;
-    request.url = url;
-    request.method = "PUT";
-    request.headers = { { "Content-Type", "application/octet-stream" }, { "Authorization", "Bearer " + held.accessToken } };
-    request.timeoutMs = blockingTimeoutMs;
+    auto request = BearerRequest::make (url, "PUT", contentHeaders(), data, held.accessToken, blockingTimeoutMs, { "PUT" });
 
     // An empty file is still a body, of length 0; curl announces a length only for bytes.
     if (data.isEmpty())
         request.headers.emplace_back ("Content-Length", "0");
-    else
-        request.body = data;
 
     return HttpClient().send (request).ok;
 }

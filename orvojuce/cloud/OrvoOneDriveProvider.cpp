@@ -2,7 +2,7 @@
 
 #include "orvojuce/cloud/OrvoOneDriveProvider.h"
 
-#include "orvojuce/net/HttpClient.h"
+#include "orvojuce/cloud/BearerRequest.h"
 
 namespace orvojuce
 {
@@ -32,27 +32,6 @@ namespace
     bool isValidNow (const CloudTokens& held)
     {
         return held.accessToken.isNotEmpty() && juce::Time::currentTimeMillis() < held.tokenExpiry;
-    }
-
-    HttpRequest authorisedRequest (const juce::String& url, const juce::String& method, const juce::StringPairArray& headers,
-                                   const juce::MemoryBlock& body, const juce::String& accessToken)
-    {
-        // The caller's list ignores case, so its "authorization" is replaced in its place.
-        auto fields = headers;
-        fields.set ("Authorization", "Bearer " + accessToken);
-
-        HttpRequest request;
-        request.url = url;
-        request.method = method;
-        request.timeoutMs = requestTimeoutMs;
-
-        for (int i = 0; i < fields.size(); ++i)
-            request.headers.emplace_back (fields.getAllKeys()[i], fields.getAllValues()[i]);
-
-        if ((method == "PUT" || method == "POST" || method == "PATCH") && ! body.isEmpty())
-            request.body = body;
-
-        return request;
     }
 
     HttpRequest refreshRequest (const juce::String& url, const juce::String& id, const juce::String& refreshToken)
@@ -319,7 +298,8 @@ void OrvoOneDriveProvider::performApiRequest (std::weak_ptr<OrvoOneDriveProvider
             return;
 
         if (provider->isGraphUrl (url))
-            response = HttpClient().send (authorisedRequest (url, method, headers, body, accessToken));
+            response = HttpClient().send (BearerRequest::make (url, method, headers, body, accessToken, requestTimeoutMs,
+                                                                  { "PUT", "POST", "PATCH" }));
         else
             failure = "Request refused: the address is not on the configured Graph base.";
     }

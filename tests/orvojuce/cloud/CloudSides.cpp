@@ -5,6 +5,8 @@
 
 #include "orvojuce/cloud/OrvoLocalStorageProvider.h"
 
+#include <gtest/gtest.h>
+
 namespace velt::test
 {
 namespace
@@ -24,10 +26,12 @@ namespace
         return bytes.getMemoryBlock();
     }
 
-    class OneDriveSide : public CloudSide
+    /** What the two sides do alike with their sessions. */
+    template <typename Session>
+    class SessionSide : public CloudSide
     {
     public:
-        OneDriveSide()
+        SessionSide()
         {
             session.signIn();
             attach (*session.provider);
@@ -36,6 +40,22 @@ namespace
         CloudSession& getSession() override { return session; }
         OrvoCachedCloudProvider& getProvider() override { return *session.provider; }
         long countHolders() const override { return session.provider.use_count(); }
+
+        void reset() override
+        {
+            EXPECT_TRUE (session.services.reset());
+            session.forgetRequests();
+            session.signIn();
+            cacheRoot.deleteRecursively();
+        }
+
+    protected:
+        Session session;
+    };
+
+    class OneDriveSide : public SessionSide<OneDriveSession>
+    {
+    public:
 
         juce::Time seedCloudCopy (const juce::String& path, const juce::MemoryBlock& content) override
         {
@@ -73,31 +93,11 @@ namespace
             session.holdUploads (paths);
             return true;
         }
-
-        void reset() override
-        {
-            EXPECT_TRUE (session.services.reset());
-            session.forgetRequests();
-            session.signIn();
-            cacheRoot.deleteRecursively();
-        }
-
-    private:
-        OneDriveSession session;
     };
 
-    class GoogleDriveSide : public CloudSide
+    class GoogleDriveSide : public SessionSide<GoogleDriveSession>
     {
     public:
-        GoogleDriveSide()
-        {
-            session.signIn();
-            attach (*session.provider);
-        }
-
-        CloudSession& getSession() override { return session; }
-        OrvoCachedCloudProvider& getProvider() override { return *session.provider; }
-        long countHolders() const override { return session.provider.use_count(); }
 
         juce::Time seedCloudCopy (const juce::String& path, const juce::MemoryBlock& content) override
         {
@@ -151,17 +151,6 @@ namespace
         juce::String downloadFailureText() const override { return "Failed to download file content."; }
 
         bool holdUploads (const juce::StringArray&) override { return false; }
-
-        void reset() override
-        {
-            EXPECT_TRUE (session.services.reset());
-            session.forgetRequests();
-            session.signIn();
-            cacheRoot.deleteRecursively();
-        }
-
-    private:
-        GoogleDriveSession session;
     };
 }
 

@@ -13,29 +13,17 @@ class OneDriveFiles : public ::testing::Test
 protected:
     Answer metadata (const juce::String& path)
     {
-        Answers answers;
-        session.provider->getItemMetadata (path, answers.info());
-        EXPECT_TRUE (session.settle (answers));
-        return answers.get();
+        return session.answerOf ([&] (Answers& answers) { session.provider->getItemMetadata (path, answers.info()); });
     }
 
     Answer upload (const juce::String& path, const juce::MemoryBlock& data)
     {
-        Answers answers;
-        session.provider->uploadToCloud (path, data, answers.result());
-        EXPECT_EQ (answers->calls, 0) << "answered inside the call";
-        EXPECT_TRUE (session.settle (answers));
-        return answers.get();
+        return session.answerOf ([&] (Answers& answers) { session.provider->uploadToCloud (path, data, answers.result()); });
     }
 
     Answer load (const juce::String& path)
     {
-        Answers answers;
-        session.provider->loadFile (path, answers.data());
-        EXPECT_EQ (answers->calls, 0) << "answered inside the call";
-        EXPECT_TRUE (session.settle (answers));
-        EXPECT_EQ (answers->calls, 1);
-        return answers.get();
+        return session.answerOf ([&] (Answers& answers) { session.provider->loadFile (path, answers.data()); });
     }
 
     /** The next metadata request for path answered with this download address. */

@@ -17,13 +17,7 @@ protected:
     Answer request (const juce::String& url, const juce::String& method = "GET", const juce::StringPairArray& headers = {},
                     const juce::MemoryBlock& body = {})
     {
-        Answers answers;
-        session.provider->makeApiRequest (url, method, headers, body, answers.api());
-        EXPECT_EQ (answers->calls, 0) << "answered inside the call";
-        EXPECT_TRUE (session.settle (answers));
-        EXPECT_EQ (answers->calls, 1);
-        EXPECT_TRUE (answers->onMessageThread);
-        return answers.get();
+        return session.answerOf ([&] (Answers& answers) { session.provider->makeApiRequest (url, method, headers, body, answers.api()); });
     }
 
     OneDriveSession session;

@@ -15,13 +15,7 @@ protected:
     /** authenticate, checking that the answer is posted rather than given inside the call. */
     Answer authenticate()
     {
-        Answers answers;
-        session.provider->authenticate (answers.result());
-        EXPECT_EQ (answers->calls, 0) << "answered inside the call";
-        EXPECT_TRUE (session.settle (answers));
-        EXPECT_EQ (answers->calls, 1);
-        EXPECT_TRUE (answers->onMessageThread);
-        return answers.get();
+        return session.answerOf ([this] (Answers& answers) { session.provider->authenticate (answers.result()); });
     }
 
     OneDriveSession session;
