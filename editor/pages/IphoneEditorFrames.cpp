@@ -1,0 +1,20 @@
+#include "editor/pages/IphoneEditorFrames.h"
+
+#include "editor/pages/IphoneMasterEditor.h"
+#include "editor/pages/IphoneOscEditor.h"
+
+IphoneOscEditorFrame::IphoneOscEditorFrame (VeltAudioProcessor& processorToUse)
+    : IphoneEditorFrameBase (processorToUse)
+{
+    for (int n = 0; n < 4; ++n)
+        addPage (new IphoneOscEditor (processor, this, n));
+
+    showPage (0, false);
+}
+
+IphoneMasterEditorFrame::IphoneMasterEditorFrame (VeltAudioProcessor& processorToUse)
+    : IphoneEditorFrameBase (processorToUse)
+{
+    addPage (new IphoneMasterEditor (processor, this));
+    showPage (0, false);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "editor/pages/IphoneEditorFrameBase.h"
+
+// The carousels of the compact root's tabs: each creates its pages, in carousel order, with
+// itself as their flick listener, and shows the first.
+
+/** OSC: the four oscillator pages. */
+class IphoneOscEditorFrame : public IphoneEditorFrameBase
+{
+public:
+    explicit IphoneOscEditorFrame (VeltAudioProcessor& processor);
+};
+
+/** MASTER: the master page alone. */
+class IphoneMasterEditorFrame : public IphoneEditorFrameBase
+{
+public:
+    explicit IphoneMasterEditorFrame (VeltAudioProcessor& processor);
+};
