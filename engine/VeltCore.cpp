@@ -247,6 +247,7 @@ void VeltCore::render (const float* const* inputs, float* const* outputs, int nu
     dsp.egsIdle = areEnvelopesIdle() ? 1 : 0;
     dsp.activeSamples = std::max (dsp.activeSamples - n, 0);
     publishMeters();
+    publishLfoActivity (n);
 }
 
 void VeltCore::publishMeters() noexcept
@@ -273,4 +274,14 @@ void VeltCore::renderIdle (float* const* outputs, int numSamples) noexcept
     std::fill (outputs[0], outputs[0] + numSamples, 0.0f);
     std::fill (outputs[1], outputs[1] + numSamples, 0.0f);
     publishMeters();
+    publishLfoActivity (numSamples);
+}
+
+void VeltCore::publishLfoActivity (int renderedSamples) noexcept
+{
+    for (size_t l = 0; l < lfoActivity.size(); ++l)
+    {
+        lfoActivity[l].add (dsp.lfoActivitySum[l], renderedSamples);
+        dsp.lfoActivitySum[l] = 0.0f;
+    }
 }

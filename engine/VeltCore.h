@@ -2,6 +2,7 @@
 
 #include "engine/DspState.h"
 #include "engine/EngineItems.h"
+#include "engine/LfoActivityRecord.h"
 #include "engine/LockFreeRing.h"
 #include "engine/PendingParameters.h"
 #include "engine/ParameterTable.h"
@@ -47,7 +48,8 @@ namespace juce { class File; }
       the buses, filter set-up and OS ladder sub-samples into the paths, decimation,
       Filter 3, the output stage from the amplifiers to the master level, into
       outputSample), then tickRamps.
-    The idle path calls only stepLfos and tickRamps per sample.
+    The idle path calls only stepLfos and tickRamps per sample. Both paths end by adding the
+    call's summed LFO outputs to the LFO activity records, once per call.
 
     Threads: every public method says where it may run. [any thread] methods only queue
     items on the lock-free rings or touch atomics; the writers of the program record take a
@@ -164,6 +166,13 @@ public:
         return eg >= 0 && eg < static_cast<int> (envelopeLevels.size()) ? envelopeLevels[static_cast<size_t> (eg)].load (std::memory_order_relaxed) : 0.0f;
     }
 
+    /** [the views' message thread, one taker] LFO lfo's (0 or 1) mean output, 0..1, over the
+        samples rendered since the previous take, or the previous mean when none was rendered. */
+    float takeLfoActivity (int lfo) noexcept
+    {
+        return lfo >= 0 && lfo < static_cast<int> (lfoActivity.size()) ? lfoActivity[static_cast<size_t> (lfo)].take() : 0.0f;
+    }
+
     /** [audio thread, or while the render is stopped] The DSP state itself, for tests; the
         views read the meters above. */
     const DspState& getDspState() const noexcept { return dsp; }
@@ -264,6 +273,7 @@ private:
     // Render driver and rings (VeltCore.cpp)
     void renderIdle (float* const* outputs, int numSamples) noexcept;
     void publishMeters() noexcept;
+    void publishLfoActivity (int renderedSamples) noexcept;
     void processEvents (uint32_t limit) noexcept;
     void applyDataUntil (uint32_t limit) noexcept;
     static void storeDataItem (const DataItem& item) noexcept;
@@ -431,6 +441,7 @@ private:
     std::atomic<int32_t> sustainSwitchValue { 127 };
     std::atomic<float> vibratoLevel { 0.0f };
     std::array<std::atomic<float>, ModulationState::numEgs> envelopeLevels {};
+    std::array<LfoActivityRecord, ModulationState::numLfos> lfoActivity;
 
     // Held by every reader and writer of the program record; setParameter re-enters it
     // through applyAllParameters. The render never takes it.

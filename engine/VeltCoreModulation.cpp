@@ -26,7 +26,8 @@ void addCompensated (float& sum, float& error, float step) noexcept
     sum = next;
 }
 
-/** Both LFOs as two lanes: the shapes, the output, then the phase step. */
+/** Both LFOs as two lanes: the shapes, the output (also summed for the activity records), then
+    the phase step. */
 void advanceLfos (DspState& d) noexcept
 {
     using Float2 = velt::simd::VectorLanes::Float2;
@@ -40,9 +41,10 @@ void advanceLfos (DspState& d) noexcept
     saw.store (d.lfoSaw);
     square.store (d.lfoSquare);
     triangle.store (d.lfoTriangle);
-    (saw * Float2::load (d.lfoSawWeight) + triangle * Float2::load (d.lfoTriangleWeight)
-     + square * Float2::load (d.lfoSquareWeight))
-        .store (d.lfoOutput);
+    const auto output = saw * Float2::load (d.lfoSawWeight) + triangle * Float2::load (d.lfoTriangleWeight)
+                        + square * Float2::load (d.lfoSquareWeight);
+    output.store (d.lfoOutput);
+    (Float2::load (d.lfoActivitySum) + output).store (d.lfoActivitySum);
 
     // The compensated step of addCompensated, then the wrap (exact below 2).
     auto error = Float2::load (d.lfoPhaseError);

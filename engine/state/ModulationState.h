@@ -99,6 +99,7 @@ struct ModulationState : ModulationAccumulators
     alignas (16) float lfoTriangle[numLfos];
     alignas (16) float lfoSquare[numLfos];
     alignas (16) float lfoOutput[numLfos];
+    alignas (16) float lfoActivitySum[numLfos];   // this render call's outputs, published once at its end
 
     // Modulation slots
     const float* modSource1[numModSlots];
