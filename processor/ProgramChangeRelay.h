@@ -21,6 +21,9 @@ public:
     /** Audio thread: queues program for selection. */
     void post (int program) noexcept { pending.store (program, std::memory_order_release); }
 
+    /** Any thread: forgets a waiting program; a selection made since supersedes it. */
+    void cancel() noexcept { pending.store (none, std::memory_order_release); }
+
     /** Message thread: selects a waiting program now instead of at the next tick. */
     void deliverPending();
 

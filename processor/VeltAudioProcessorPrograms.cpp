@@ -185,10 +185,20 @@ juce::String VeltAudioProcessor::getPatchMD5 (const juce::XmlElement* tree)
 
 void VeltAudioProcessor::setCurrentProgram (int index)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread() || programChangeRelay == nullptr)
+    if (programChangeRelay == nullptr)
+    {
         selectProgram (index);
+    }
+    else if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // A selection handed over earlier is older than this one.
+        programChangeRelay->cancel();
+        selectProgram (index);
+    }
     else
+    {
         programChangeRelay->post (index);
+    }
 }
 
 void VeltAudioProcessor::selectProgram (int index)

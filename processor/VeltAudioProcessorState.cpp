@@ -5,6 +5,7 @@
 #include "engine/VeltCore.h"
 #include "files/CheckedXml.h"
 #include "files/StoredNumber.h"
+#include "processor/ProgramChangeRelay.h"
 #include "processor/RestoredStateMessage.h"
 #include "programs/ProgramTree.h"
 
@@ -95,6 +96,10 @@ void VeltAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         return StoredNumber::readInteger (text (tag), lowest, highest);
     };
     const auto flag = [&integer] (const char* tag) { return integer (tag, -1, 1) != 0; };
+
+    // A selection still on its way to the message thread is older than this state.
+    if (programChangeRelay != nullptr)
+        programChangeRelay->cancel();
 
     if (text ("ProgramIndex").isNotEmpty())
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -48,6 +49,24 @@ TEST (ProgramSelectionThreads, ASelectionFromAnotherThreadRunsOnTheMessageThread
     processor.setCurrentProgram (2);
     EXPECT_EQ (processor.getCurrentProgram(), 2);
     EXPECT_FALSE (listener.offMessageThread);
+
+    // A selection still on its way is older than what the message thread does next: neither a
+    // later selection there nor a restored state is overridden by it.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    for (const auto& later : std::initializer_list<std::function<void()>> {
+             [&processor] { processor.setCurrentProgram (4); },
+             [&processor, &state] { processor.setStateInformation (state.getData(), (int) state.getSize()); } })
+    {
+        std::thread stale ([&processor] { processor.setCurrentProgram (11); });
+        stale.join();
+        later();
+        const auto after = processor.getCurrentProgram();
+        velt::test::pumpUntil ([] { return false; }, 100);
+        EXPECT_EQ (processor.getCurrentProgram(), after);
+        EXPECT_NE (processor.getCurrentProgram(), 11);
+    }
 
     processor.removeProcessorListener (&listener);
 }
