@@ -14,7 +14,10 @@
 #include "programs/ProgramCompleter.h"
 #include "programs/ProgramTree.h"
 
-VeltAudioProcessor::VeltAudioProcessor()
+VeltAudioProcessor::VeltAudioProcessor (InitialBuses buses)
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), false)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(),
+                                                          buses == InitialBuses::activeOutput))
 {
     // Posted messages copy weak references on other threads; creating the shared
     // master here keeps those copies from racing on its lazy creation.

@@ -77,7 +77,11 @@ public:
     static constexpr double lowestSampleRate = 8000.0;
     static constexpr double highestSampleRate = 768000.0;
 
-    VeltAudioProcessor();
+    /** The buses a processor starts with: a stereo input and a stereo output, both inactive
+        as the framework makes them, or with the output active (the VST3 check build in tools/). */
+    enum class InitialBuses { inactive, activeOutput };
+
+    explicit VeltAudioProcessor (InitialBuses buses = InitialBuses::inactive);
     ~VeltAudioProcessor() override;
 
     //==============================================================================

@@ -1,5 +1,5 @@
-// The plug-in's entry points: the one place that knows both the processor and the editor,
-// so that neither library links the other.
+// The plug-in's editor entry point: the one place that knows both the processor and the
+// editor, so that neither library links the other.
 
 #include "editor/VeltAudioProcessorEditor.h"
 #include "processor/VeltAudioProcessor.h"
@@ -15,9 +15,4 @@ juce::AudioProcessorEditor* VeltAudioProcessor::createEditor()
         juce::TopLevelWindow::getTopLevelWindow (0)->setUsingNativeTitleBar (true);
 
     return editor;
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new VeltAudioProcessor();
 }
