@@ -19,26 +19,29 @@ juce::MemoryBlock stateOf (VeltAudioProcessor& processor)
 }
 }
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+namespace
+{
+VeltAudioProcessor* processor = nullptr;
+}
+
+// The processor is made once, with its wave tables built, before the first input (outside any
+// input's time limit). It is never destroyed: the fuzzer ends the process from inside its loop,
+// after the framework's own statics may be gone.
+extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     static FuzzHome home;
-
-    // Never destroyed: the fuzzer ends the process from inside its loop, after the framework's
-    // own statics may be gone.
     static auto* gui = new juce::ScopedJuceInitialiser_GUI();
-    static auto* processor = []
-    {
-        auto* created = new VeltAudioProcessor();
-
-        // The wave tables are built once, before the first input: a process ending while
-        // they are built would free them under the loading thread.
-        while (created->isLoadingWaveTables())
-            juce::Thread::sleep (10);
-
-        return created;
-    }();
     (void) gui;
+    processor = new VeltAudioProcessor();
 
+    while (processor->isLoadingWaveTables())
+        juce::Thread::sleep (10);
+
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
     processor->setStateInformation (data, (int) size);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
