@@ -3,7 +3,9 @@
 # UndefinedBehaviorSanitizer (clang cannot build the AVX2 clones of the voice kernels, so
 # they are left out), and runs each for a bounded time (default 300 s) from the
 # committed corpus of crafted cases (tests/data/hostile). Findings are written to
-# <build>/findings/<target>/; the summary line of each run is printed at the end.
+# <build>/findings/<target>/; the summary line of each run is printed at the end. An input
+# may take up to 120 s before it counts as a hang: a refused bank costs seconds under the
+# sanitizers (the factory set is written, completed, written again and read back).
 # Usage: scripts/fuzz-readers.sh [seconds per target] [target...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -53,7 +55,7 @@ for target in "${targets[@]}"; do
 
     log="$findings/run.log"
     status=0
-    "$build/fuzz/$target" "$corpus" -max_total_time="$seconds" -max_len=200000 -timeout=20 -rss_limit_mb=4096 \
+    "$build/fuzz/$target" "$corpus" -max_total_time="$seconds" -max_len=200000 -timeout=120 -rss_limit_mb=4096 \
         -close_fd_mask=1 -artifact_prefix="$findings/" >"$log" 2>&1 || status=$?
     last="$(grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE)' "$log" | tail -1 || true)"
     found="$(find "$findings" -maxdepth 1 -name 'crash-*' -o -maxdepth 1 -name 'timeout-*' -o -maxdepth 1 -name 'oom-*' -o -maxdepth 1 -name 'leak-*' | wc -l)"
