@@ -1,5 +1,7 @@
 #include "editor/pages/IphoneEditorFrames.h"
 
+#include "editor/pages/IphoneEffectEditors.h"
+#include "editor/pages/IphoneExciterEditor.h"
 #include "editor/pages/IphoneMasterEditor.h"
 #include "editor/pages/IphoneOscEditor.h"
 
@@ -16,5 +18,17 @@ IphoneMasterEditorFrame::IphoneMasterEditorFrame (VeltAudioProcessor& processorT
     : IphoneEditorFrameBase (processorToUse)
 {
     addPage (new IphoneMasterEditor (processor, this));
+    showPage (0, false);
+}
+
+IphoneFxEditorFrame::IphoneFxEditorFrame (VeltAudioProcessor& processorToUse)
+    : IphoneEditorFrameBase (processorToUse)
+{
+    addPage (new IphoneExciterEditor (processor, this));
+    addPage (new IphonePhaserEditor (processor, this));
+    addPage (new IphoneChorusEditor (processor, this));
+    addPage (new IphoneDelayEditor (processor, this, 0));
+    addPage (new IphoneDelayEditor (processor, this, 1));
+    addPage (new IphoneReverbEditor (processor, this));
     showPage (0, false);
 }

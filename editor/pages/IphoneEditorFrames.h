@@ -18,3 +18,10 @@ class IphoneMasterEditorFrame : public IphoneEditorFrameBase
 public:
     explicit IphoneMasterEditorFrame (VeltAudioProcessor& processor);
 };
+
+/** FX: the exciter page, then the effects in chain order: phaser, chorus, delay 1 and 2, reverb. */
+class IphoneFxEditorFrame : public IphoneEditorFrameBase
+{
+public:
+    explicit IphoneFxEditorFrame (VeltAudioProcessor& processor);
+};
