@@ -243,7 +243,7 @@ struct CaseResult
 {
     double cpuSeconds = 0.0;
     std::vector<double> blockMicroseconds;
-    std::vector<double> parseMicroseconds, handOverMicroseconds;
+    std::vector<double> parseMicroseconds, handOverMicroseconds, lockWaitMicroseconds;
     uint64_t hash = 0;
     bool finite = true;
     double peak = 0.0;
@@ -310,6 +310,8 @@ CaseResult runCase (const std::string& scenario, double rate, int block, double 
 
     CaseResult result;
     result.blockMicroseconds.reserve (length / static_cast<size_t> (block) + 1);
+    if (programs != nullptr)
+        result.lockWaitMicroseconds.reserve (result.blockMicroseconds.capacity());
     if (effectsOnly)
         renderer.render (performance, left, right);
     else
@@ -327,7 +329,10 @@ CaseResult runCase (const std::string& scenario, double rate, int block, double 
         {
             std::unique_lock<std::mutex> lock (renderLock, std::defer_lock);
             if (programs != nullptr)
+            {
                 lock.lock();
+                result.lockWaitMicroseconds.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - wallStart).count());
+            }
             renderer.renderBlock (static_cast<int64_t> (first), count, left.data() + first, right.data() + first);
         }
         if (chain != nullptr)
@@ -487,7 +492,7 @@ int runStandingBenchmark (int argc, char** argv)
     if (! parseOptions (argc, argv, options, error))
     {
         std::fprintf (stderr, "velt-bench: %s\n"
-                              "usage: velt-bench [--headline] [--scenario idle|phrase|heavy|changing|fx-only|phrase+fx]... [--rate <hz>]...\n"
+                              "usage: velt-bench [--headline] [--scenario idle|phrase|heavy|changing|program-change|fx-only|phrase+fx]... [--rate <hz>]...\n"
                               "                  [--block <samples>]... [--seconds <s>] [--runs <n>] [--no-aliasing]\n"
                               "       velt-bench (--demo | --script <file>) [--rate <hz>] [--block <samples>] [--repeat <count>]\n",
                       error.c_str());
@@ -525,10 +530,12 @@ int runStandingBenchmark (int argc, char** argv)
                              options.runs > 1 ? (stable ? " (runs agree)" : " (RUNS DIFFER)") : "");
                 if (! first.handOverMicroseconds.empty())
                     std::printf ("  %zu programs applied: parsed outside the render lock in %.1f us (p99) / %.1f us (max), "
-                                 "handed over under it in %.1f us (p99) / %.1f us (max)\n",
+                                 "handed over under it in %.1f us (p99) / %.1f us (max); "
+                                 "the render waited for the lock %.1f us (p99) / %.1f us (max)\n",
                                  first.parseMicroseconds.size(), percentile (first.parseMicroseconds, 0.99),
                                  percentile (first.parseMicroseconds, 1.0), percentile (first.handOverMicroseconds, 0.99),
-                                 percentile (first.handOverMicroseconds, 1.0));
+                                 percentile (first.handOverMicroseconds, 1.0), percentile (first.lockWaitMicroseconds, 0.99),
+                                 percentile (first.lockWaitMicroseconds, 1.0));
                 std::fflush (stdout);
                 allFinite = allFinite && first.finite;
                 allStable = allStable && stable;
