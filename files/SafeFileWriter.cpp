@@ -6,8 +6,11 @@
 
 juce::File SafeFileWriter::temporaryFor (const juce::File& target)
 {
+    // A generator of its own: the shared system one is not safe to use from two threads, and
+    // the loading thread writes the wave cache while the message thread writes settings.
+    juce::Random random;
     return target.getSiblingFile ("." + target.getFileName() + ".tmp-" + juce::String ((int) ::getpid()) + "-"
-                                  + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+                                  + juce::String::toHexString (random.nextInt64()));
 }
 
 bool SafeFileWriter::syncFolder (const juce::File& folder)
