@@ -459,6 +459,11 @@ void MainComponentBase::currentProgramChanged (int)
     refreshDisplayLater();
 }
 
+void MainComponentBase::programListChanged()
+{
+    refreshDisplayLater();
+}
+
 void MainComponentBase::programLoaded()
 {
     refreshDisplayLater();

@@ -138,6 +138,8 @@ public:
 
     void audioBlockProcessed (const juce::AudioBuffer<float>& buffer) override;
     void currentProgramChanged (int index) override;
+    /** Rows moved: the current program keeps its entry, so its number may have changed. */
+    void programListChanged() override;
     void programLoaded() override;
     void knobModeChanged (int mode) override;
     void programModifiedChanged (bool modified) override;

@@ -95,6 +95,17 @@ TEST (MainComponentBase, ProgramDisplayShowsTheMarkAndTheName)
         if (c.previewing)
             processor->endPreview (true);
     }
+
+    // Rows moved over the current program: the number follows its entry, which says only
+    // that the list changed.
+    processor->setCurrentProgram (3);
+    velt::test::pumpFor();
+    juce::SparseSet<int> moved;
+    moved.addRange ({ 3, 4 });
+    processor->moveBankPrograms (moved, 10);
+    velt::test::pumpFor();
+    EXPECT_EQ (processor->getCurrentProgram(), 9);
+    EXPECT_EQ (view.number.getText(), " 009");
 }
 
 TEST (MainComponentBase, HeldStepButtonsRepeatAndStopAtTheEnds)
