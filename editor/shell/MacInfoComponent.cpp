@@ -1,6 +1,7 @@
 #include "editor/shell/MacInfoComponent.h"
 
 #include "editor/services/EditorServices.h"
+#include "editor/services/PanelHeading.h"
 #include "processor/VeltAudioProcessor.h"
 
 MacInfoComponent::MacInfoComponent (VeltAudioProcessor& processorToUse)
@@ -15,18 +16,12 @@ MacInfoComponent::MacInfoComponent (VeltAudioProcessor& processorToUse)
     commentEditor.setPopupMenuEnabled (true);
     commentEditor.setBounds (16, 56, 1720, 224);
 
-    closeButton.setButtonText (TRANS ("X"));
     addAndMakeVisible (closeButton);
-    closeButton.addListener (this);
-    closeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff5c71a4));
+    PanelHeading::setUpCloseButton (closeButton, *this);
 
     titleLabel.setText (TRANS ("Comment"), juce::dontSendNotification);
     addAndMakeVisible (titleLabel);
-    titleLabel.setFont (juce::Font (25.0f, juce::Font::plain));
-    titleLabel.setJustificationType (juce::Justification::centredLeft);
-    titleLabel.setEditable (false);
-    titleLabel.setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
-    titleLabel.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    PanelHeading::setUpTitle (titleLabel);
 
     commentEditor.setFont (juce::Font (20.0f));
     commentEditor.setText (processor.getProgramComment(), true);
