@@ -4,6 +4,7 @@
 #include "editor/MacCardComponent.h"
 #include "editor/SettingsStandIns.h"
 #include "editor/shell/MacInfoComponent.h"
+#include "lists/MacProgramListComponent.h"
 #include "online/UpdateService.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "processor/VeltAudioProcessor.h"
@@ -51,6 +52,8 @@ VeltAudioProcessorEditor::~VeltAudioProcessorEditor()
 {
     stopTimer();
     setConstrainer (nullptr);
+    // An open select-mode list restores its snapshot, which the roots still hear of.
+    showProgramList (false, false);
     settingsPanel.reset();
     commentPanel.reset();
     desktopRoot.reset();
@@ -250,6 +253,29 @@ void VeltAudioProcessorEditor::showInfoPanel (bool show)
     commentPanel = std::make_unique<MacInfoComponent> (veltProcessor);
     currentRoot->addAndMakeVisible (*commentPanel);
     commentPanel->setTopLeftPosition (0, 0);
+}
+
+void VeltAudioProcessorEditor::showProgramList (bool show, bool writeMode)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! show)
+    {
+        // Moved out first: the panel's destructor ends the preview, and whatever that tells
+        // must find no half-deleted panel here.
+        if (auto panel = std::move (desktopProgramList))
+            if (auto* parent = panel->getParentComponent())
+                parent->removeChildComponent (panel.get());
+
+        return;
+    }
+
+    if (veltProcessor.isMobileEditor() || desktopProgramList != nullptr)
+        return;
+
+    desktopProgramList = std::make_unique<MacProgramListComponent> (veltProcessor, writeMode);
+    currentRoot->addAndMakeVisible (*desktopProgramList);
+    desktopProgramList->setTopLeftPosition (0, 0);
 }
 
 void VeltAudioProcessorEditor::setFullScreen (bool on)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class IphoneMainComponent;
+class MacProgramListComponent;
 class MacInfoComponent;
 class MacCardComponent;
 class VeltAudioProcessor;
@@ -51,9 +52,10 @@ public:
         replacing an open one, or closes it. */
     void showSettings (bool show) override;
 
-    // The program lists come with their own views; until those exist there is nothing to
-    // open or close.
-    void showProgramList (bool, bool) override {}
+    /** Opens the desktop program list panel at the top-left of the current root, in write mode
+        or select mode, unless one is open; or closes (deletes) the open list. The compact
+        layout's list comes with the compact views: there it opens nothing yet. */
+    void showProgramList (bool show, bool writeMode) override;
 
     /** Opens the comment panel at the top-left of the current root, unless one is open, or
         closes it. */
@@ -94,6 +96,7 @@ private:
     juce::Component* currentRoot = nullptr;
     std::unique_ptr<juce::Component> settingsPanel;
     std::unique_ptr<MacInfoComponent> commentPanel;
+    std::unique_ptr<MacProgramListComponent> desktopProgramList;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltAudioProcessorEditor)
 };
