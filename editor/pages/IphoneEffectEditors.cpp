@@ -5,17 +5,12 @@
 namespace
 {
 using namespace PageControls;
+using namespace ThumbColour;
 using ParameterIndex::ChorusParam;
 using ParameterIndex::DelayParam;
 using ParameterIndex::Effect;
 using ParameterIndex::PhaserParam;
 using ParameterIndex::ReverbParam;
-
-constexpr juce::uint32 grey = 0xFFC0C0C0;
-constexpr juce::uint32 green = 0xFF00C000;
-constexpr juce::uint32 cyan = 0xFF00FFFF;
-constexpr juce::uint32 yellow = 0xFFFFFF00;
-constexpr juce::uint32 red = 0xFFFF0000;
 
 const KnobRange tenths { 0.0, 10.0, 0.1 };
 const KnobRange bipolarTenths { -10.0, 10.0, 0.1 };

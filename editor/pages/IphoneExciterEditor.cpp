@@ -2,16 +2,10 @@
 
 #include "engine/ParameterIndex.h"
 
-namespace
-{
-constexpr juce::uint32 blue = 0xFF005FFF;
-constexpr juce::uint32 red = 0xFFFF0000;
-constexpr juce::uint32 grey = 0xFFC0C0C0;
-}
-
 PageLayout exciterPageLayout()
 {
     using namespace PageControls;
+    using namespace ThumbColour;
 
     const KnobRange mix { -10.0, 10.0, 0.1 };
     const KnobRange delay { 0.0, 50.0, 0.1 };

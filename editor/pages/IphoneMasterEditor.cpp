@@ -2,17 +2,10 @@
 
 #include "engine/ParameterIndex.h"
 
-namespace
-{
-constexpr juce::uint32 blue = 0xFF005FFF;
-constexpr juce::uint32 cyan = 0xFF00FFFF;
-constexpr juce::uint32 red = 0xFFFF0000;
-constexpr juce::uint32 green = 0xFF00C000;
-}
-
 PageLayout masterPageLayout()
 {
     using namespace PageControls;
+    using namespace ThumbColour;
 
     const KnobRange eq { -18.0, 18.0, 0.1 };
     const KnobRange tenths { 0.0, 10.0, 0.1 };

@@ -4,10 +4,6 @@
 
 namespace
 {
-constexpr juce::uint32 cyan = 0xFF00FFFF;
-constexpr juce::uint32 red = 0xFFFF0000;
-constexpr juce::uint32 yellow = 0xFFFFFF00;
-
 // Fixed: it stays where it is when the captions move with the centre.
 const juce::Rectangle<int> captionBar { 430, 59, 24, 2 };
 }
@@ -15,6 +11,7 @@ const juce::Rectangle<int> captionBar { 430, 59, 24, 2 };
 PageLayout oscPageLayout (int n)
 {
     using namespace PageControls;
+    using namespace ThumbColour;
     using ParameterIndex::OscParam;
 
     const auto oscillator = n + 1;

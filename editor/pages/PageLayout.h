@@ -113,6 +113,17 @@ inline constexpr juce::uint32 lookAndFeelColour = 0;
 /** The text colour of a page's labels and toggles. */
 inline constexpr juce::uint32 pageTextColour = 0xC0FFFFFF;
 
+/** The knobs' thumb colours, shared by every page. */
+namespace ThumbColour
+{
+inline constexpr juce::uint32 blue = 0xFF005FFF;
+inline constexpr juce::uint32 red = 0xFFFF0000;
+inline constexpr juce::uint32 cyan = 0xFF00FFFF;
+inline constexpr juce::uint32 yellow = 0xFFFFFF00;
+inline constexpr juce::uint32 green = 0xFF00C000;
+inline constexpr juce::uint32 grey = 0xFFC0C0C0;
+}
+
 struct ControlLayout
 {
     static constexpr int noParameter = -1;
