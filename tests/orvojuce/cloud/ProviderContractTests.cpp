@@ -21,6 +21,8 @@ struct ProviderCase
     bool keepsLocalProvider;
 };
 
+void PrintTo (const ProviderCase& providerCase, std::ostream* stream) { *stream << providerCase.label; }
+
 std::vector<ProviderCase> providerCases()
 {
     // The cloud providers talk to no service here: nothing is configured, so whatever they
