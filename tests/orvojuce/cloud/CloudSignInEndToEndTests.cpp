@@ -133,6 +133,11 @@ TEST_P (CloudSignInEndToEnd, ADeviceFlowSignInIsStoredAndUsedForSyncedSaves)
     restarted->loadText ("Notes/tune.txt", [&] (bool ok, juce::String text, juce::String error) { loads.emplace_back (ok, ok ? text : error); });
     ASSERT_FALSE (loads.empty()) << "the cached copy comes inside the call";
     EXPECT_EQ (loads[0], std::make_pair (true, juce::String ("twelve bars")));
+
+    // The load's look at the cloud copy ends before the test does.
+    provider = restarted->getCurrentProvider();
+    restarted.reset();
+    EXPECT_TRUE (session.pumpUntil ([&] { return provider.use_count() == 1; }));
 }
 
 TEST_P (CloudSignInEndToEnd, AManagerGoneDuringASyncHearsNothing)
