@@ -198,14 +198,7 @@ void OrvoCloudAuthComponent::startAuthentication()
     // just succeeded no longer hides the panel.
     ++generation;
     hideAfterSuccess.stop();
-    isPolling = false;
-    stopTimer();
-    deviceCode.clear();
-    userCode.clear();
-    verificationUrl.clear();
-    pollCount = 0;
-    pollInterval = defaultPollIntervalSeconds;
-    progress = 0.0;
+    forgetSignIn();
     showWaitingForCode();
 
     if (google && (googleClientId.isEmpty() || googleClientSecret.isEmpty()))
@@ -482,6 +475,13 @@ void OrvoCloudAuthComponent::cancelAuthentication()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    forgetSignIn();
+    setStatus ({});
+    resetCodeDisplay();
+}
+
+void OrvoCloudAuthComponent::forgetSignIn()
+{
     isPolling = false;
     stopTimer();
     deviceCode.clear();
@@ -490,8 +490,6 @@ void OrvoCloudAuthComponent::cancelAuthentication()
     pollCount = 0;
     pollInterval = defaultPollIntervalSeconds;
     progress = 0.0;
-    setStatus ({});
-    resetCodeDisplay();
 }
 
 void OrvoCloudAuthComponent::resetCodeDisplay()

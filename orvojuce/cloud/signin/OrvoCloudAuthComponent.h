@@ -126,6 +126,9 @@ private:
     void handleAuthenticationError (const juce::String& message);
     void resetCodeDisplay();
 
+    /** Stops polling and puts the sign-in's values back to those of an idle panel. */
+    void forgetSignIn();
+
     /** The code display while no code is known: placeholder texts, link and copy buttons off. */
     void showWaitingForCode();
     void setStatus (const juce::String& text);
