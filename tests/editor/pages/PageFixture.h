@@ -89,4 +89,14 @@ inline void putOnDesktop (juce::Component& component)
     component.addToDesktop (0);
     component.setVisible (true);
 }
+
+/** Drags a knob upwards in two moves with the mouse, from its centre, starting at timeMs. */
+inline void dragKnobUp (MouseDriver& mouse, const juce::Component& knob, juce::int64 timeMs)
+{
+    const auto centre = centreOf (knob);
+    mouse.press (centre, timeMs);
+    mouse.drag (centre.translated (0.0f, -13.0f), timeMs + 20);
+    mouse.drag (centre.translated (0.0f, -37.0f), timeMs + 40);
+    mouse.release (centre.translated (0.0f, -37.0f), timeMs + 60);
+}
 }
