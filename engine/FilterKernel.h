@@ -173,15 +173,7 @@ template <typename Lanes, int subSamples>
     // With four sub-samples, the pairs of each type output that some lane selects.
     [[maybe_unused]] alignas (16) float typePairs[4][2 * subSamples];
     if constexpr (asVectors)
-    {
-        using Float4 = typename Lanes::Float4;
-        Float4 low, high;
-        interleave (Float4::load (dsp.bus1), Float4::load (twoInput), low, high);
-        inputs[0] = lowHalf (low);
-        inputs[1] = highHalf (low);
-        inputs[2] = lowHalf (high);
-        inputs[3] = highHalf (high);
-    }
+        simd::pairLanes (Lanes::Float4::load (dsp.bus1), Lanes::Float4::load (twoInput), inputs);
 
 #pragma GCC unroll 4
     for (int j = 0; j < subSamples; ++j)

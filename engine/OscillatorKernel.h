@@ -339,24 +339,23 @@ template <typename Lanes, typename Read, int subSamples, OscillatorShape shape>
             readPhase = x - (truncationFloors ? truncated - select (truncated > x, one, zero) : floor (x));
         }
 
-        const auto position = readPhase * tableScale;
-        const auto index = toInt (position);
-        const auto masked = index & tableMask;
-        masked.store (reads.at[j]);
-        atEnd = atEnd | (masked == tableMask);
-        reads.fraction[j] = position - toFloat (index);
+        // A phase's table index (masked) and the fraction beyond it.
+        const auto readAt = [&] (Float4 at, int32_t* index, Float4& fraction)
+        {
+            const auto position = at * tableScale;
+            const auto whole = toInt (position);
+            const auto masked = whole & tableMask;
+            masked.store (index);
+            atEnd = atEnd | (masked == tableMask);
+            fraction = position - toFloat (whole);
+        };
+        readAt (readPhase, reads.at[j], reads.fraction[j]);
 
         if (shiftedHeard || (last && lastInFull))
         {
             // Phase and width both lie in 0..1, so the shifted phase wraps at most once.
             const auto shifted = readPhase + width;
-            const auto shiftedPhase = shifted - select (shifted >= one, one, zero);
-            const auto shiftedPosition = shiftedPhase * tableScale;
-            const auto shiftedIndex = toInt (shiftedPosition);
-            const auto shiftedMasked = shiftedIndex & tableMask;
-            shiftedMasked.store (reads.shiftedAt[j]);
-            atEnd = atEnd | (shiftedMasked == tableMask);
-            reads.shiftedFraction[j] = shiftedPosition - toFloat (shiftedIndex);
+            readAt (shifted - select (shifted >= one, one, zero), reads.shiftedAt[j], reads.shiftedFraction[j]);
         }
 
         // The phase sums carry their rounding error along (compensated summation):

@@ -58,15 +58,7 @@ template <typename Lanes, int subSamples>
 
     Float2 inputs[subSamples];
     if constexpr (subSamples == 4)
-    {
-        using Float4 = typename Lanes::Float4;
-        Float4 low, high;
-        interleave (Float4::load (dsp.path1), Float4::load (dsp.path2), low, high);
-        inputs[0] = lowHalf (low);
-        inputs[1] = highHalf (low);
-        inputs[2] = lowHalf (high);
-        inputs[3] = highHalf (high);
-    }
+        simd::pairLanes (Lanes::Float4::load (dsp.path1), Lanes::Float4::load (dsp.path2), inputs);
 
 #pragma GCC unroll 4
     for (int j = 0; j < subSamples; ++j)

@@ -624,6 +624,18 @@ inline Vec clamp (Vec x, Vec lo, Vec hi) noexcept
     return min (max (x, lo), hi);
 }
 
+/** The four lane pairs (a_i, b_i) of two vectors, as Float2s. */
+template <typename Float4, typename Float2>
+inline void pairLanes (Float4 a, Float4 b, Float2 (&pairs)[4]) noexcept
+{
+    Float4 low, high;
+    interleave (a, b, low, high);
+    pairs[0] = lowHalf (low);
+    pairs[1] = highHalf (low);
+    pairs[2] = lowHalf (high);
+    pairs[3] = highHalf (high);
+}
+
 /** The lane types of one implementation, for code written once for both. */
 struct ScalarLanes
 {
