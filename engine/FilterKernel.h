@@ -123,8 +123,10 @@ struct Saturation
 
 /** The oversampled filter loop: both ladders over the buses, into path1 and path2.
     Only the outputs some filter selects are formed (all four when the plan says so);
-    the low-passes are stage states and always there. */
-template <typename Lanes, int subSamples>
+    the low-passes are stage states and always there. Without FormHighPass or
+    FormBandPass that output is left out of the loop altogether, for a plan that
+    does not read it. */
+template <typename Lanes, int subSamples, bool formHighPass = true, bool formBandPass = true>
 [[gnu::always_inline]] inline void runFilterSubSamples (DspState& dsp, const VoicePlan& plan) noexcept
 {
     using Float2 = typename Lanes::Float2;
@@ -159,6 +161,9 @@ template <typename Lanes, int subSamples>
     [[maybe_unused]] const auto picksHighPass = picks (2);
     [[maybe_unused]] const auto picksBandPass = picks (3);
 
+    // Locals, since a vector store may alias anything, the plan included.
+    const bool highPassRead = formHighPass && plan.highPassRead;
+    const bool bandPassRead = formBandPass && plan.bandPassRead;
     const float connectionGain1 = dsp.filterConnectionGain1;
     const float connectionGain2 = dsp.filterConnectionGain2;
     const float* const twoInput = dsp.filterTwoInput;
@@ -205,26 +210,26 @@ template <typename Lanes, int subSamples>
         sat3 = saturated3.value();
         sat4 = Saturation<Float2> (stage4).value();
 
-        if (plan.highPassRead)
+        if (highPassRead)
             highPass = input.value() - two * sat1 + sat2;
-        if (plan.bandPassRead)
+        if (bandPassRead)
             bandPass = two * sat2 - four * sat3 + two * sat4;
 
         if constexpr (asVectors)
         {
             stage4.store (typePairs[0] + 2 * j);
             stage2.store (typePairs[1] + 2 * j);
-            if (plan.highPassRead)
+            if (highPassRead)
                 highPass.store (typePairs[2] + 2 * j);
-            if (plan.bandPassRead)
+            if (bandPassRead)
                 bandPass.store (typePairs[3] + 2 * j);
         }
         else
         {
             auto out = (stage4 & picksLowPass24) | (stage2 & picksLowPass12);
-            if (plan.highPassRead)
+            if (highPassRead)
                 out = out | (highPass & picksHighPass);
-            if (plan.bandPassRead)
+            if (bandPassRead)
                 out = out | (bandPass & picksBandPass);
 
             float* const filtered = outputPairs + 2 * j;

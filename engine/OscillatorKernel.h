@@ -124,7 +124,7 @@ template <typename Float4, bool pairs>
 
 /** The read pass: the saw, shifted saw and wave where Saws, Shifted and Waves ask,
     and all three in the last sub-sample with lastInFull; the reads left out keep
-    their old contents. Kept out of line (see BaselineRead), it holds the eight
+    their old contents. Kept out of line (see BaselineParts), it holds the eight
     tables in registers. */
 template <bool pairs, bool saws, bool shifted, bool waves, typename Float4, int subSamples>
 [[gnu::always_inline]] inline void readTables (TableReads<Float4, subSamples>& reads, bool lastInFull) noexcept
@@ -180,29 +180,17 @@ template <typename Float4, int subSamples>
     }
 }
 
-/** The read passes of the baseline kernels, out of line: inlined into the kernel,
-    its table pointers and the kernel's values cost more in register copies than
-    the call. One pass for each set of reads, so that a pass has no tests inside. */
-struct BaselineRead
-{
-    template <bool saws, bool shifted, bool waves, typename Float4, int subSamples>
-    [[gnu::noinline]] static void pass (TableReads<Float4, subSamples>& reads, bool lastInFull) noexcept
-    {
-        readTables<true, saws, shifted, waves> (reads, lastInFull);
-    }
-};
-
-/** Runs Read's pass for the reads asked. */
-template <typename Read, typename Float4, int subSamples>
+/** Runs the read pass of Parts (see BaselineParts) for the reads asked. */
+template <typename Parts, typename Float4, int subSamples>
 [[gnu::always_inline]] inline void readPass (TableReads<Float4, subSamples>& reads, bool saws, bool shifted, bool waves,
                                              bool lastInFull) noexcept
 {
     using Pass = void (*) (TableReads<Float4, subSamples>&, bool) noexcept;
     static constexpr Pass passes[8] = {
-        Read::template pass<false, false, false, Float4, subSamples>, Read::template pass<true, false, false, Float4, subSamples>,
-        Read::template pass<false, true, false, Float4, subSamples>,  Read::template pass<true, true, false, Float4, subSamples>,
-        Read::template pass<false, false, true, Float4, subSamples>,  Read::template pass<true, false, true, Float4, subSamples>,
-        Read::template pass<false, true, true, Float4, subSamples>,   Read::template pass<true, true, true, Float4, subSamples>,
+        Parts::template readTables<false, false, false, Float4, subSamples>, Parts::template readTables<true, false, false, Float4, subSamples>,
+        Parts::template readTables<false, true, false, Float4, subSamples>,  Parts::template readTables<true, true, false, Float4, subSamples>,
+        Parts::template readTables<false, false, true, Float4, subSamples>,  Parts::template readTables<true, false, true, Float4, subSamples>,
+        Parts::template readTables<false, true, true, Float4, subSamples>,   Parts::template readTables<true, true, true, Float4, subSamples>,
     };
     passes[(saws ? 1 : 0) + (shifted ? 2 : 0) + (waves ? 4 : 0)](reads, lastInFull);
 }
@@ -224,8 +212,8 @@ inline void applyHardSync (DspState& dsp) noexcept
     }
 }
 
-/** The oversampled oscillator loop, filling bus1 and bus2. Read::pass is the
-    out-of-line read pass (see BaselineRead).
+/** The oversampled oscillator loop, filling bus1 and bus2, with its read passes
+    taken from Parts (see BaselineParts).
 
     The plan says which tables, terms and noise steps some lane on a bus needs; with
     signalsDue the last sub-sample computes every lane in full and stores the signals
@@ -240,7 +228,7 @@ enum class OscillatorShape
     full
 };
 
-template <typename Lanes, typename Read, int subSamples, OscillatorShape shape>
+template <typename Lanes, typename Parts, int subSamples, OscillatorShape shape>
 [[gnu::always_inline]] inline void runOscillatorSubSamples (DspState& dsp, const VoicePlan& plan, float inputLeft, float inputRight,
                                                             bool signalsDue) noexcept
 {
@@ -406,11 +394,11 @@ template <typename Lanes, typename Read, int subSamples, OscillatorShape shape>
     if (anyLane (atEnd))
         readTablesPointByPoint (reads, sawsHeard, shiftedHeard, wavesHeard, lastInFull);
     else if constexpr (lean)
-        readPass<Read> (reads, sawsHeard, false, false, false);
+        readPass<Parts> (reads, sawsHeard, false, false, false);
     else if constexpr (full)
-        Read::template pass<true, true, true> (reads, false);
+        Parts::template readTables<true, true, true> (reads, false);
     else
-        readPass<Read> (reads, sawsHeard, shiftedHeard, wavesHeard, lastInFull);
+        readPass<Parts> (reads, sawsHeard, shiftedHeard, wavesHeard, lastInFull);
 
     // Lo-Fi 0 holds each value for one sub-sample: the counter then only loses
     // the bits of its first addition (c + 1 - 1), and every value is held.
@@ -429,15 +417,12 @@ template <typename Lanes, typename Read, int subSamples, OscillatorShape shape>
     const auto leftInput = Float4::fill (inputLeft) * Float4::load (dsp.oscInputLeftGain);
     const auto rightInput = Float4::fill (inputRight) * Float4::load (dsp.oscInputRightGain);
 
-    Float4 toBus1Terms[subSamples], toBus2Terms[subSamples];
-
+    // The noise runs in every lane on every sub-sample, heard or not; its held
+    // words go to the mix.
+    Int4 heldWords[subSamples];
 #pragma GCC unroll 4
     for (int j = 0; j < subSamples; ++j)
     {
-        const bool all = lastInFull && j == subSamples - 1;
-        saw = all || sawsHeard ? reads.saw[j] : zero;
-
-        // The noise runs in every lane on every sub-sample, heard or not.
         noiseA = noiseA ^ noiseB;
         noiseB = noiseB + noiseA;
         if (holdEveryStep)
@@ -451,7 +436,16 @@ template <typename Lanes, typename Read, int subSamples, OscillatorShape shape>
             heldWord = select (due, noiseB, heldWord);
             holdCounter = holdCounter - select (due, one, zero);
         }
+        heldWords[j] = heldWord;
+    }
 
+    Float4 outputs[subSamples];
+
+#pragma GCC unroll 4
+    for (int j = 0; j < subSamples; ++j)
+    {
+        const bool all = lastInFull && j == subSamples - 1;
+        saw = all || sawsHeard ? reads.saw[j] : zero;
         output = saw * sawLevel;
 
         if (all || triHeard)
@@ -468,25 +462,24 @@ template <typename Lanes, typename Read, int subSamples, OscillatorShape shape>
 
         if (all || noiseHeard)
         {
-            held = toFloat (heldWord, noiseScale);
+            held = toFloat (heldWords[j], noiseScale);
             output = output + held * noiseLevel;
         }
 
-        toBus1Terms[j] = output * toBus1;
-        toBus2Terms[j] = output * toBus2;
+        outputs[j] = output;
     }
 
     if constexpr (subSamples == 4)
     {
-        sumsOfLanes (toBus1Terms[0], toBus1Terms[1], toBus1Terms[2], toBus1Terms[3]).store (dsp.bus1);
-        sumsOfLanes (toBus2Terms[0], toBus2Terms[1], toBus2Terms[2], toBus2Terms[3]).store (dsp.bus2);
+        sumsOfLanes (outputs[0] * toBus1, outputs[1] * toBus1, outputs[2] * toBus1, outputs[3] * toBus1).store (dsp.bus1);
+        sumsOfLanes (outputs[0] * toBus2, outputs[1] * toBus2, outputs[2] * toBus2, outputs[3] * toBus2).store (dsp.bus2);
     }
     else
     {
         for (int j = 0; j < subSamples; ++j)
         {
-            dsp.bus1[j] = sum (toBus1Terms[j]);
-            dsp.bus2[j] = sum (toBus2Terms[j]);
+            dsp.bus1[j] = sum (outputs[j] * toBus1);
+            dsp.bus2[j] = sum (outputs[j] * toBus2);
         }
     }
 
@@ -521,27 +514,50 @@ inline bool isLean (const VoicePlan& plan, bool signalsDue) noexcept
         && plan.noiseHoldsOneStep && plan.phasesBelowOne;
 }
 
-template <typename Lanes, typename Read, int subSamples>
+/** The parts of the baseline kernels kept out of line. The read passes: inlined
+    into the kernel, their table pointers and the kernel's values cost more in
+    register copies than the call; one pass for each set of reads, so that a pass
+    has no tests inside. The larger oscillator loops: apart from the filters and
+    the output stage, each gets its registers to itself. */
+struct BaselineParts
+{
+    template <bool saws, bool shifted, bool waves, typename Float4, int subSamples>
+    [[gnu::noinline]] static void readTables (TableReads<Float4, subSamples>& reads, bool lastInFull) noexcept
+    {
+        kernel::readTables<true, saws, shifted, waves> (reads, lastInFull);
+    }
+
+    template <typename Lanes, int subSamples, OscillatorShape shape>
+    [[gnu::noinline]] static void runOscillators (DspState& dsp, const VoicePlan& plan, float inputLeft, float inputRight,
+                                                  bool signalsDue) noexcept
+    {
+        runOscillatorSubSamples<Lanes, BaselineParts, subSamples, shape> (dsp, plan, inputLeft, inputRight, signalsDue);
+    }
+};
+
+/** The oscillator loop of the plan's shape, from Parts. */
+template <typename Lanes, typename Parts, int subSamples>
 [[gnu::always_inline]] inline void runOscillatorSubSamples (DspState& dsp, const VoicePlan& plan, float inputLeft, float inputRight,
                                                             bool signalsDue) noexcept
 {
+    // The lean loop is small enough to stay inline.
     if (isLean (plan, signalsDue))
-        runOscillatorSubSamples<Lanes, Read, subSamples, OscillatorShape::lean> (dsp, plan, inputLeft, inputRight, false);
+        runOscillatorSubSamples<Lanes, Parts, subSamples, OscillatorShape::lean> (dsp, plan, inputLeft, inputRight, false);
     else if (plan.sawsHeard && plan.shiftedHeard && plan.wavesHeard && plan.triHeard && plan.pulseHeard && plan.noiseHeard)
-        runOscillatorSubSamples<Lanes, Read, subSamples, OscillatorShape::full> (dsp, plan, inputLeft, inputRight, signalsDue);
+        Parts::template runOscillators<Lanes, subSamples, OscillatorShape::full> (dsp, plan, inputLeft, inputRight, signalsDue);
     else
-        runOscillatorSubSamples<Lanes, Read, subSamples, OscillatorShape::asPlanned> (dsp, plan, inputLeft, inputRight, signalsDue);
+        Parts::template runOscillators<Lanes, subSamples, OscillatorShape::asPlanned> (dsp, plan, inputLeft, inputRight, signalsDue);
 }
 
-template <typename Lanes, typename Read>
+template <typename Lanes, typename Parts>
 [[gnu::always_inline]] inline void runOscillators (DspState& dsp, const VoicePlan& plan, float inputLeft, float inputRight,
                                                    int oversampling, bool signalsDue) noexcept
 {
     if (oversampling == 4)
-        runOscillatorSubSamples<Lanes, Read, 4> (dsp, plan, inputLeft, inputRight, signalsDue);
+        runOscillatorSubSamples<Lanes, Parts, 4> (dsp, plan, inputLeft, inputRight, signalsDue);
     else if (oversampling == 2)
-        runOscillatorSubSamples<Lanes, Read, 2> (dsp, plan, inputLeft, inputRight, signalsDue);
+        runOscillatorSubSamples<Lanes, Parts, 2> (dsp, plan, inputLeft, inputRight, signalsDue);
     else
-        runOscillatorSubSamples<Lanes, Read, 1> (dsp, plan, inputLeft, inputRight, signalsDue);
+        runOscillatorSubSamples<Lanes, Parts, 1> (dsp, plan, inputLeft, inputRight, signalsDue);
 }
 }

@@ -114,7 +114,7 @@ template <typename Lanes>
 void runOscillatorLanes (DspState& dsp, float inputLeft, float inputRight, int oversampling) noexcept
 {
     constexpr auto everything = VoicePlan::everything();
-    kernel::runOscillators<Lanes, kernel::BaselineRead> (dsp, everything, inputLeft, inputRight, oversampling, true);
+    kernel::runOscillators<Lanes, kernel::BaselineParts> (dsp, everything, inputLeft, inputRight, oversampling, true);
 }
 
 template void runOscillatorLanes<simd::ScalarLanes> (DspState&, float, float, int) noexcept;

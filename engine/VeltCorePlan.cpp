@@ -4,6 +4,7 @@
 #include "engine/VoiceSteps.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // What the voice computes in a 64-sample chunk. Planned at the chunk's start, once
@@ -32,6 +33,13 @@ public:
         return offset < sizeof (DspState) && (bits[offset / bitsPerWord / 4] >> (offset / 4 % bitsPerWord) & 1) != 0;
     }
 
+    /** Some value of a four-lane array (16-byte aligned, so its four bits share a word) moves. */
+    bool anyMoves (const float (&values)[4]) const noexcept
+    {
+        const auto offset = reinterpret_cast<uintptr_t> (values) - base;
+        return offset < sizeof (DspState) && (bits[offset / bitsPerWord / 4] >> (offset / 4 % bitsPerWord) & 15) != 0;
+    }
+
     /** The value can be other than 0 somewhere in the chunk. */
     bool live (const float& value) const noexcept { return value != 0.0f || moves (&value); }
 
@@ -54,10 +62,12 @@ private:
     std::array<uint64_t, (sizeof (DspState) / 4 + bitsPerWord - 1) / bitsPerWord> bits {};
 };
 
-template <size_t size>
-bool pointsInto (const float* pointer, const float (&values)[size]) noexcept
+// The oscillators' signals lie back to back, from the saws to the outputs.
+static_assert (offsetof (OscillatorState, oscOutput) - offsetof (OscillatorState, oscSawSignal) == 4 * sizeof (float[4]));
+
+bool pointsAtSignal (const DspState& dsp, const float* pointer) noexcept
 {
-    return pointer >= values && pointer < values + size;
+    return pointer >= dsp.oscSawSignal && pointer < dsp.oscOutput + 4;
 }
 }
 
@@ -87,10 +97,7 @@ void VeltCore::planChunk() noexcept
         plan.liveSlots[plan.numLiveSlots++] = static_cast<int8_t> (s);
         moving.mark (d.modDestination[s]);
 
-        for (const float* source : { d.modSource1[s], d.modSource2[s] })
-            plan.oscSignalsRead = plan.oscSignalsRead || pointsInto (source, d.oscSawSignal) || pointsInto (source, d.oscTriSignal)
-                               || pointsInto (source, d.oscPwmSignal) || pointsInto (source, d.oscNoiseSignal)
-                               || pointsInto (source, d.oscOutput);
+        plan.oscSignalsRead = plan.oscSignalsRead || pointsAtSignal (d, d.modSource1[s]) || pointsAtSignal (d, d.modSource2[s]);
     }
 
     // Envelopes: sustain and idle take no step (scale 0), so one at phase 1 stays
@@ -115,18 +122,17 @@ void VeltCore::planChunk() noexcept
     plan.sawsHeard = plan.shiftedHeard = plan.wavesHeard = false;
     plan.triHeard = plan.pulseHeard = plan.noiseHeard = false;
     plan.noiseHoldsOneStep = true;
-    plan.phaseModulated = false;
 
     // A phase below 1 stays below 1 while the increment does (it wraps to less than
     // the increment, a sync restarts it at a fraction of the increment); the largest
     // increment is that of the highest pitch with the highest fine step.
     const float largestIncrement = pitchIncrements[172] * velt::voice::fineTuneTable()[127] / static_cast<float> (oversampling);
     plan.phasesBelowOne = largestIncrement < 1.0f;
+    plan.phaseModulated = moving.anyMoves (d.modOscFm);
 
     for (int k = 0; k < 4; ++k)
     {
         plan.noiseHoldsOneStep = plan.noiseHoldsOneStep && ! moving.live (d.oscNoiseLoFi[k], d.modOscNoiseLoFi[k], 0.0f, 1.0f);
-        plan.phaseModulated = plan.phaseModulated || moving.moves (&d.modOscFm[k]);
         plan.phasesBelowOne = plan.phasesBelowOne && d.oscPhase[k] >= 0.0f && d.oscPhase[k] < 1.0f;
 
         if (! moving.live (d.oscToBus1[k]) && ! moving.live (d.oscToBus2[k]))
@@ -149,14 +155,10 @@ void VeltCore::planChunk() noexcept
 
     // Levels and the hold step that hold all chunk, worked out once as the
     // oscillators would (an accumulator that no live slot feeds stays 0).
-    plan.levelsSteady = plan.holdStepSteady = true;
-    for (int k = 0; k < 4; ++k)
-    {
-        for (const float* level : { d.oscSawLevel, d.oscTriLevel, d.oscPwmLevel, d.oscNoiseLevel,
-                                    d.modOscSawLevel, d.modOscTriLevel, d.modOscPwmLevel, d.modOscNoiseLevel })
-            plan.levelsSteady = plan.levelsSteady && ! moving.moves (level + k);
-        plan.holdStepSteady = plan.holdStepSteady && ! moving.moves (&d.oscNoiseLoFi[k]) && ! moving.moves (&d.modOscNoiseLoFi[k]);
-    }
+    plan.levelsSteady = ! (moving.anyMoves (d.oscSawLevel) || moving.anyMoves (d.oscTriLevel) || moving.anyMoves (d.oscPwmLevel)
+                           || moving.anyMoves (d.oscNoiseLevel) || moving.anyMoves (d.modOscSawLevel) || moving.anyMoves (d.modOscTriLevel)
+                           || moving.anyMoves (d.modOscPwmLevel) || moving.anyMoves (d.modOscNoiseLevel));
+    plan.holdStepSteady = ! (moving.anyMoves (d.oscNoiseLoFi) || moving.anyMoves (d.modOscNoiseLoFi));
 
     using Float4 = velt::simd::VectorLanes::Float4;
     const auto zero = Float4::fill (0.0f);

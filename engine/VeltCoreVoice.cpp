@@ -22,7 +22,7 @@ namespace velt::voice
 {
 namespace
 {
-template <typename Read, int subSamples>
+template <typename Parts, int subSamples>
 [[gnu::always_inline]] inline void renderSample (DspState& dsp, const VoiceContext& context, float inputLeft, float inputRight,
                                                  ChunkPosition position) noexcept
 {
@@ -33,10 +33,16 @@ template <typename Read, int subSamples>
     const float right = std::isfinite (inputRight) ? inputRight : 0.0f;
 
     kernel::stepPitches (dsp, context.pitchIncrements, subSamples, position.first);
-    kernel::runOscillatorSubSamples<simd::VectorLanes, Read, subSamples> (dsp, plan, left, right,
-                                                                          position.last || plan.oscSignalsRead);
+    kernel::runOscillatorSubSamples<simd::VectorLanes, Parts, subSamples> (dsp, plan, left, right,
+                                                                           position.last || plan.oscSignalsRead);
     kernel::setUpFilters (dsp, context.filterTables, position.first);
-    kernel::runFilterSubSamples<simd::VectorLanes, subSamples> (dsp, plan);
+    // The ladder loop without the outputs nobody reads leaves registers for the rest.
+    if (plan.highPassRead)
+        kernel::runFilterSubSamples<simd::VectorLanes, subSamples> (dsp, plan);
+    else if (plan.bandPassRead)
+        kernel::runFilterSubSamples<simd::VectorLanes, subSamples, false, true> (dsp, plan);
+    else
+        kernel::runFilterSubSamples<simd::VectorLanes, subSamples, false, false> (dsp, plan);
     kernel::decimate<simd::VectorLanes, subSamples> (dsp);
     kernel::stepFilter3 (dsp);
     kernel::stepOutputStage (dsp, context.lines, context.sampleRate, plan);
@@ -46,18 +52,26 @@ template <int subSamples>
 void renderSampleBaseline (DspState& dsp, const VoiceContext& context, float inputLeft, float inputRight,
                            ChunkPosition position) noexcept
 {
-    renderSample<kernel::BaselineRead, subSamples> (dsp, context, inputLeft, inputRight, position);
+    renderSample<kernel::BaselineParts, subSamples> (dsp, context, inputLeft, inputRight, position);
 }
 
 constexpr SampleKernel baselineKernels[] = { renderSampleBaseline<1>, renderSampleBaseline<2>, renderSampleBaseline<4> };
 
 #ifdef VELT_BUILD_AVX2_KERNELS
-struct Avx2Read
+/** The out-of-line parts of the AVX2 kernels (see kernel::BaselineParts). */
+struct Avx2Parts
 {
     template <bool saws, bool shifted, bool waves, typename Float4, int subSamples>
-    [[gnu::target ("avx2"), gnu::noinline]] static void pass (kernel::TableReads<Float4, subSamples>& reads, bool lastInFull) noexcept
+    [[gnu::target ("avx2"), gnu::noinline]] static void readTables (kernel::TableReads<Float4, subSamples>& reads, bool lastInFull) noexcept
     {
         kernel::readTables<true, saws, shifted, waves> (reads, lastInFull);
+    }
+
+    template <typename Lanes, int subSamples, kernel::OscillatorShape shape>
+    [[gnu::target ("avx2"), gnu::noinline]] static void runOscillators (DspState& dsp, const VoicePlan& plan, float inputLeft,
+                                                                        float inputRight, bool signalsDue) noexcept
+    {
+        kernel::runOscillatorSubSamples<Lanes, Avx2Parts, subSamples, shape> (dsp, plan, inputLeft, inputRight, signalsDue);
     }
 };
 
@@ -65,7 +79,7 @@ template <int subSamples>
 [[gnu::target ("avx2")]] void renderSampleAvx2 (DspState& dsp, const VoiceContext& context, float inputLeft, float inputRight,
                                                 ChunkPosition position) noexcept
 {
-    renderSample<Avx2Read, subSamples> (dsp, context, inputLeft, inputRight, position);
+    renderSample<Avx2Parts, subSamples> (dsp, context, inputLeft, inputRight, position);
 }
 
 constexpr SampleKernel avx2Kernels[] = { renderSampleAvx2<1>, renderSampleAvx2<2>, renderSampleAvx2<4> };
