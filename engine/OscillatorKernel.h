@@ -139,7 +139,9 @@ template <bool pairs, bool saws, bool shifted, bool waves, typename Float4, int 
     const float* const w2 = reads.waves[2];
     const float* const w3 = reads.waves[3];
 
-    const auto readSub = [&] (int j, bool saw, bool shift, bool wave)
+    // Forced inline (in the GNU form, which this place takes): left to itself, the
+    // AVX2 build calls it as baseline code.
+    const auto readSub = [&] (int j, bool saw, bool shift, bool wave) __attribute__ ((always_inline))
     {
         if (saw)
             reads.saw[j] = interpolateLanes<Float4, pairs> (s0, s1, s2, s3, reads.at[j], reads.fraction[j]);
