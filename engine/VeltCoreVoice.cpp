@@ -48,6 +48,19 @@ template <typename Parts, int subSamples>
     kernel::stepOutputStage (dsp, context.lines, context.sampleRate, plan);
 }
 
+[[gnu::always_inline]] inline void runLaddersInFull (DspState& dsp) noexcept
+{
+    auto plan = VoicePlan::everything();
+    kernel::planFilterOutputs (dsp, plan);
+    plan.highPassRead = plan.bandPassRead = true;
+    kernel::runFilterSubSamples<simd::VectorLanes, 4> (dsp, plan);
+}
+
+void runLaddersBaseline (DspState& dsp) noexcept
+{
+    runLaddersInFull (dsp);
+}
+
 template <int subSamples>
 void renderSampleBaseline (DspState& dsp, const VoiceContext& context, float inputLeft, float inputRight,
                            ChunkPosition position) noexcept
@@ -83,6 +96,11 @@ template <int subSamples>
 }
 
 constexpr SampleKernel avx2Kernels[] = { renderSampleAvx2<1>, renderSampleAvx2<2>, renderSampleAvx2<4> };
+
+[[gnu::target ("avx2")]] void runLaddersAvx2 (DspState& dsp) noexcept
+{
+    runLaddersInFull (dsp);
+}
 #endif
 
 bool processorRunsAvx2() noexcept
@@ -127,6 +145,15 @@ SampleKernel sampleKernel (int oversampling) noexcept
         return avx2Kernels[index];
 #endif
     return baselineKernels[index];
+}
+
+LadderKernel ladderKernel() noexcept
+{
+#ifdef VELT_BUILD_AVX2_KERNELS
+    if (instructionSet.load (std::memory_order_relaxed) == InstructionSet::avx2)
+        return runLaddersAvx2;
+#endif
+    return runLaddersBaseline;
 }
 
 void leaveOutSilentWork (bool leaveOut) noexcept

@@ -120,6 +120,12 @@ void useInstructionSet (InstructionSet set) noexcept;
 
 SampleKernel sampleKernel (int oversampling) noexcept;
 
+/** The two ladders over four sub-samples with every output formed, built as the
+    kernels are and picked the same way: for timing the ladders alone. */
+using LadderKernel = void (*) (DspState& dsp) noexcept;
+
+LadderKernel ladderKernel() noexcept;
+
 /** Whether each chunk's plan leaves out the work that cannot change the output (the
     default) or has the voice compute everything; both give the same bits. */
 void leaveOutSilentWork (bool leaveOut) noexcept;

@@ -468,18 +468,23 @@ double laddersAloneNanoseconds()
     dsp.filterFeedbackGain[1] = 1.5f;
 
     constexpr int outputSamples = 480000;
-    constexpr int subSamples = 4;
+    const auto ladders = velt::voice::ladderKernel();
     float saw = 0.0f;
     const double start = threadCpuSeconds();
+    // The buses are stored as one vector each, as the oscillators store them: the
+    // ladders load them so, and four single stores would not forward to that load.
+    using Float4 = velt::simd::VectorLanes::Float4;
+    const auto next = [&saw]
+    {
+        saw = saw < 0.5f ? saw + 0.01f : -0.5f;
+        return saw;
+    };
     for (int n = 0; n < outputSamples; ++n)
     {
-        for (int j = 0; j < subSamples; ++j)
-        {
-            saw = saw < 0.5f ? saw + 0.01f : -0.5f;
-            dsp.bus1[j] = saw;
-            dsp.bus2[j] = -saw;
-        }
-        velt::voice::runFilterLanes<velt::simd::VectorLanes> (dsp, subSamples);
+        const float a = next(), b = next(), c = next(), d = next();
+        Float4::make (a, b, c, d).store (dsp.bus1);
+        Float4::make (-a, -b, -c, -d).store (dsp.bus2);
+        ladders (dsp);
     }
     return (threadCpuSeconds() - start) * 1.0e9 / outputSamples;
 }
