@@ -95,7 +95,8 @@ int main (int argc, char** argv)
     std::atomic<bool> playing { true };
     std::vector<double> blockMs;
     blockMs.reserve (1 << 20);
-    int late = 0;
+    int overran = 0;   // blocks that took longer than their period
+    int late = 0;      // blocks that ended past their place in the schedule, also when the thread woke late
 
     std::thread audio ([&]
     {
@@ -117,6 +118,7 @@ int main (int argc, char** argv)
             midi.clear();
 
             blockMs.push_back (milliseconds (end - start));
+            overran += end - start > period ? 1 : 0;
             due += period;
             late += end > due ? 1 : 0;
 
@@ -153,7 +155,7 @@ int main (int argc, char** argv)
                  options.locked ? ", each under the callback lock" : "");
     std::printf ("  restores on the message thread: %.1f ms (median) / %.1f ms (max)\n",
                  percentile (restoreMs, 0.5), percentile (restoreMs, 1.0));
-    std::printf ("  audio blocks: %zu, %.3f ms (p99) / %.3f ms (longest), %d past their deadline\n",
-                 blockMs.size(), percentile (blockMs, 0.99), percentile (blockMs, 1.0), late);
+    std::printf ("  audio blocks: %zu, %.3f ms (p99) / %.3f ms (longest), %d longer than the deadline, %d ended behind the schedule\n",
+                 blockMs.size(), percentile (blockMs, 0.99), percentile (blockMs, 1.0), overran, late);
     return 0;
 }
