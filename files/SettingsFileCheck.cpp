@@ -46,7 +46,8 @@ SettingsFileCheck::Admission SettingsFileCheck::admit (const juce::File& file, X
         root = std::move (parsed.root);
         why = parsed.refusal;
 
-        if (root != nullptr && root->getTagName() != "PROPERTIES")
+        // JUCE's reader matches its tag names ignoring case; so does this check.
+        if (root != nullptr && ! root->getTagName().equalsIgnoreCase ("PROPERTIES"))
             why = "the root is not PROPERTIES";
     }
 
@@ -64,7 +65,7 @@ SettingsFileCheck::Admission SettingsFileCheck::admit (const juce::File& file, X
         const auto key = child->isTextElement() ? juce::String() : child->getStringAttribute ("name");
 
         if (child->isTextElement() ? child->getText().containsNonWhitespaceChars()
-                                   : child->getTagName() != "VALUE" || key.isEmpty())
+                                   : ! child->getTagName().equalsIgnoreCase ("VALUE") || key.isEmpty())
         {
             dropped = "it holds entries that are not values";
             continue;

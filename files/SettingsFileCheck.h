@@ -5,7 +5,8 @@
 /** The check of a JUCE properties file in XML form, made before juce::PropertiesFile reads it.
 
     JUCE's reader opens whatever lies at the path and parses it unchecked, reads only a root
-    "PROPERTIES" with "VALUE" children, and its writer parses every stored value again as XML.
+    "PROPERTIES" with "VALUE" children (tag names in any case), and its writer parses every
+    stored value again as XML.
     A file that fails CheckedXml, is no regular file or has another root would come back empty
     and be overwritten by the first save: it is moved aside, so the defaults apply and the
     original stays. A file that reads but holds children JUCE drops, or values that are unsafe

@@ -42,6 +42,7 @@ TEST (ApplicationSettingsCorpus, TheValuesTheFrameworkReadsAreSafeAndNothingIsLo
         { "huge-state-size.settings", {}, 1, [] { juce::StringPairArray v; v.set ("filterState", "-"); v.set ("windowX", "120"); return v; }() },
         { "negative-state-size.settings", {}, 1, [] { juce::StringPairArray v; v.set ("filterState", "-"); return v; }() },
         { "unsafe-audio-setup.settings", {}, 1, [] { juce::StringPairArray v; v.set ("audioSetup", "-"); v.set ("windowX", "120"); return v; }() },
+        { "lower-case-tag.settings", {}, 1, [] { juce::StringPairArray v; v.set ("audioSetup", "-"); v.set ("windowX", "120"); return v; }() },
         { "deep-nesting.settings", {}, 1, [] { juce::StringPairArray v; v.set ("windowX", "-"); return v; }() },
         { "cut.settings", {}, 1, [] { juce::StringPairArray v; v.set ("windowX", "-"); return v; }() },
         { "other-root.settings", {}, 1, [] { juce::StringPairArray v; v.set ("windowX", "-"); return v; }() },
