@@ -467,8 +467,9 @@ namespace
                     }
                     else if (startsWith ("<?"))
                     {
-                        if (! processingInstruction())
-                            return false;
+                        // JUCE's parser skips one as white space, then rolls back to it before
+                        // text and loops for ever; no document of this system holds one there.
+                        return processingInstruction() && fail ("processing instruction inside an element");
                     }
                     else
                     {

@@ -76,6 +76,7 @@ TEST (XmlScanner, RefusalTable)
         { "unterminated comment",    "<a><!-- x",                                 "unterminated comment" },
         { "unterminated CDATA",      "<a><![CDATA[x</a>",                         "unterminated CDATA section" },
         { "late declaration",        "<a><?xml version=\"1.0\"?></a>",            "XML declaration not at the start" },
+        { "instruction before text", "<a><?pi x?>text</a>",                       "processing instruction inside an element" },
         { "declaration after space", " <?xml version=\"1.0\"?><a/>",              "XML declaration not at the start" },
         { "unquoted attribute",      "<a b=1/>",                                  "unquoted attribute value" },
         { "'<' in an attribute",     "<a b='<'/>",                                "'<' in an attribute value" },

@@ -30,6 +30,7 @@ const struct ProgramFileCase
     { "nul-inside.xml", false },
     { "not-a-program.xml", false },
     { "mismatched-tags.xml", false },
+    { "instruction-in-text.xml", false },
 };
 
 const SpecialFile specialFiles[] = { SpecialFile::fifo, SpecialFile::deviceLink, SpecialFile::folder };
