@@ -10,8 +10,3 @@ MacMiniSettingsComponent::MacMiniSettingsComponent (VeltAudioProcessor&)
 {
     setSize (568, 320);
 }
-
-IphoneSettingsComponent::IphoneSettingsComponent (VeltAudioProcessor&)
-{
-    setSize (568, 175);
-}

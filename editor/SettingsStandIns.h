@@ -4,8 +4,8 @@
 
 class VeltAudioProcessor;
 
-// Empty panels of the settings pages' sizes, which the editor and the roots open and close
-// until the pages themselves are built.
+// Empty panels of the desktop settings pages' sizes, which the editor opens and closes until
+// the pages themselves are built.
 
 /** The desktop settings page: 876 x 444, shown at twice that size. */
 class MacSettingsComponent : public juce::Component
@@ -19,11 +19,4 @@ class MacMiniSettingsComponent : public juce::Component
 {
 public:
     explicit MacMiniSettingsComponent (VeltAudioProcessor& processor);
-};
-
-/** The compact layout's settings panel: 568 x 175. */
-class IphoneSettingsComponent : public juce::Component
-{
-public:
-    explicit IphoneSettingsComponent (VeltAudioProcessor& processor);
 };

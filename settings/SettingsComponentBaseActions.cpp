@@ -7,7 +7,7 @@
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "orvojuce/widgets/OrvoWiFiSelector.h"
 #include "processor/VeltAudioProcessor.h"
-#include "settings/PluginDownloadPage.h"
+#include "settings/ConfiguredPage.h"
 
 void SettingsComponentBase::handleButtonClicked (juce::Button* button)
 {
@@ -45,7 +45,7 @@ void SettingsComponentBase::handleButtonClicked (juce::Button* button)
         { Slot::delay2BypassToggle,    [] (SettingsComponentBase& page, bool on) { page.processor.setFxBypass (3, on); } },
         { Slot::reverbBypassToggle,    [] (SettingsComponentBase& page, bool on) { page.processor.setFxBypass (4, on); } },
         { Slot::tripHelpButton,        [] (SettingsComponentBase& page, bool) { page.showTripHelp(); } },
-        { Slot::downloadButton,        [] (SettingsComponentBase&, bool) { PluginDownloadPage::open(); } },
+        { Slot::downloadButton,        [] (SettingsComponentBase&, bool) { ConfiguredPage::open (ConfiguredPage::pluginDownload); } },
         { Slot::downloadMessageToggle, [] (SettingsComponentBase& page, bool on) { page.setDownloadMessageShown (on); } },
         { Slot::wifiButton,            [] (SettingsComponentBase& page, bool) { page.openWifiSelector(); } },
     };

@@ -1,6 +1,5 @@
 #include "editor/shell/MainComponentBase.h"
 
-#include "editor/SettingsStandIns.h"
 #include "editor/services/EditorServices.h"
 #include "editor/shell/IphoneLiveViewComponent.h"
 #include "editor/shell/ProgramExport.h"
@@ -8,6 +7,7 @@
 #include "engine/VeltCore.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "orvojuce/widgets/OrvoLed.h"
+#include "settings/IphoneSettingsComponent.h"
 
 namespace
 {
@@ -255,6 +255,11 @@ void MainComponentBase::showSettings (bool show)
         removeChildComponent (settingsPage.get());
         settingsPage.reset();
     }
+}
+
+juce::Component* MainComponentBase::getSettingsPanel() const noexcept
+{
+    return settingsPage.get();
 }
 
 void MainComponentBase::closeSettingsPanel()

@@ -103,6 +103,9 @@ public:
     /** Opens the compact settings page over this view, replacing an open one, or closes it. */
     void showSettings (bool show);
 
+    /** The open compact settings panel, or nullptr. */
+    juce::Component* getSettingsPanel() const noexcept;
+
     /** The settings pages' close: showSettings (false). */
     void closeSettingsPanel() override;
 

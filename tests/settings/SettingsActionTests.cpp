@@ -1,13 +1,13 @@
 #include "SettingsTestPage.h"
 
-#include "editor/SettingsStandIns.h"
+#include "settings/IphoneSettingsComponent.h"
 #include "editor/VeltAudioProcessorEditor.h"
 #include "editor/shell/MainComponentBase.h"
 #include "engine/VeltCore.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "orvojuce/widgets/OrvoWiFiSelector.h"
 #include "processor/VeltAudioProcessor.h"
-#include "settings/PluginDownloadPage.h"
+#include "settings/ConfiguredPage.h"
 #include "settings/PresetBankFiles.h"
 #include "tests/support/gui/ApplicationStandIn.h"
 #include "tests/support/net/FakeOpener.h"
@@ -437,7 +437,7 @@ TEST (SettingsActions, DownloadButtonOpensOnlyAConfiguredHttpsPage)
         else
         {
             // Refused before anything is started.
-            EXPECT_FALSE (PluginDownloadPage::open());
+            EXPECT_FALSE (ConfiguredPage::open (ConfiguredPage::pluginDownload));
             EXPECT_EQ (opener.getLog(), "");
         }
     }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
@@ -109,30 +108,6 @@ TEST (SettingsRefresh, ControllerCombosListTheNamesAndSelectTheCoreNumbers)
         }
     }
 }
-
-/** Sets an environment variable for its lifetime. */
-struct ScopedEnvironment
-{
-    ScopedEnvironment (const char* nameToSet, const char* value) : name (nameToSet)
-    {
-        if (const auto* old = std::getenv (name))
-            previous = old, hadPrevious = true;
-
-        ::setenv (name, value, 1);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (hadPrevious)
-            ::setenv (name, previous.toRawUTF8(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-    const char* name;
-    juce::String previous;
-    bool hadPrevious = false;
-};
 
 TEST (SettingsRefresh, LanguageTripKeyAndUserNameComeFromTheProcessor)
 {

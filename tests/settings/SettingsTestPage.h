@@ -6,6 +6,7 @@
 #include "tests/support/gui/AlertTexts.h"
 #include "tests/support/gui/ProcessorHarness.h"
 
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -147,4 +148,28 @@ std::unique_ptr<juce::XmlElement> makeSmallBank (VeltAudioProcessor& processor, 
 
 /** The program names a bank tree holds, in order. */
 juce::StringArray getProgramNames (const juce::XmlElement& bank);
+
+/** Sets an environment variable for its lifetime. */
+struct ScopedEnvironment
+{
+    ScopedEnvironment (const char* nameToSet, const char* value) : name (nameToSet)
+    {
+        if (const auto* old = std::getenv (name))
+            previous = old, hadPrevious = true;
+
+        ::setenv (name, value, 1);
+    }
+
+    ~ScopedEnvironment()
+    {
+        if (hadPrevious)
+            ::setenv (name, previous.toRawUTF8(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+    const char* name;
+    juce::String previous;
+    bool hadPrevious = false;
+};
 }
