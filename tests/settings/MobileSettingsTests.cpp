@@ -4,6 +4,7 @@
 #include "editor/shell/MainComponentBase.h"
 #include "engine/VeltCore.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
+#include "orvojuce/widgets/OrvoScreenKeyboard.h"
 #include "orvojuce/widgets/OrvoTextEditor.h"
 #include "processor/ProcessorSettings.h"
 #include "processor/TranslationTables.h"
@@ -629,5 +630,70 @@ TEST (MobileSettings, UiTabLanguageComboWithTheJapaneseTable)
     }
 
     TranslationTables::install ("en");
+}
+
+TEST (MobileSettings, UiTabLinksOpenOnlyTheirConfiguredPages)
+{
+    const struct
+    {
+        const char* licence;   // nullptr: not configured
+        bool opened;
+    } cases[] = {
+        { "https://www.example.org/licence?lang=en&v=2", true },
+        { nullptr, false },
+        { "http://www.example.org/licence", false },
+        { "https://example.org/\"; touch /tmp/x; \"", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.licence != nullptr ? c.licence : "none");
+        const FakeOpener opener;
+        CompactSession compact;
+
+        if (c.licence != nullptr)
+        {
+            const auto file = compact.session.getHome().getChildFile (".VELT3/VELT3Services.settings");
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            juce::PropertiesFile configuration (file, {});
+            configuration.setValue ("licenceAgreementPage", c.licence);
+            ASSERT_TRUE (configuration.save());
+        }
+
+        auto& ui = compact.openTab<IphoneUISerttingsComponent> (3);
+        auto& licence = ui.getLicenceLink();
+        EXPECT_EQ (licence.getButtonText(), "End User License Agreement");
+        EXPECT_EQ (licence.getTooltip(), c.licence != nullptr ? c.licence : "");
+        EXPECT_EQ (ui.getPrivacyPolicyLink().getTooltip(), "") << "not configured";
+
+        click (ui.getPrivacyPolicyLink());
+        click (licence);
+
+        if (c.opened)
+        {
+            EXPECT_EQ (opener.waitForLog(), "[" + juce::String (c.licence) + "]\n") << "as configured, one argument";
+        }
+        else
+        {
+            pumpFor (200);
+            EXPECT_EQ (opener.getLog(), "");
+        }
+    }
+}
+
+TEST (MobileSettings, PresetsFieldsDockTheirKeyboardOnTheEditorsMainComponent)
+{
+    CompactSession compact (juce::AudioProcessor::wrapperType_Standalone, true);
+    auto& page = compact.openTab<IphonePresetsSettingsComponent> (2);
+
+    for (auto* field : { &page.getUserNameEditor(), &page.getTripKeyEditor() })
+    {
+        field->showScreenKeyboard = true;
+        field->grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([field] { return field->getScreenKeyboard() != nullptr; }, 2000));
+        EXPECT_EQ (field->getScreenKeyboard()->getParentComponent(), compact.getProcessor().getEditorMainComponent());
+        page.grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([field] { return field->getScreenKeyboard() == nullptr; }, 2000));
+    }
 }
 }
