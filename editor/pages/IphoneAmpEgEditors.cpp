@@ -4,16 +4,13 @@
 
 namespace
 {
-constexpr juce::uint32 red = 0xFFFF0000;
-constexpr juce::uint32 yellow = 0xFFFFFF00;
-constexpr juce::uint32 green = 0xFF00C000;
-
 const KnobRange tenths { 0.0, 10.0, 0.1 };
 }
 
 PageLayout ampPageLayout()
 {
     using namespace PageControls;
+    using namespace ThumbColour;
     using namespace ParameterIndex;
 
     const auto left = juce::Justification::centredLeft;
@@ -35,6 +32,7 @@ PageLayout ampPageLayout()
 PageLayout egPageLayout (int n)
 {
     using namespace PageControls;
+    using namespace ThumbColour;
     using ParameterIndex::EgParam;
 
     const auto envelope = n + 1;

@@ -5,10 +5,6 @@
 
 namespace
 {
-constexpr juce::uint32 blue = 0xFF005FFF;
-constexpr juce::uint32 red = 0xFFFF0000;
-constexpr juce::uint32 yellow = 0xFFFFFF00;
-
 // Five rows per filter from filter 1's type.
 constexpr int filterRows = ParameterIndex::filter2Type - ParameterIndex::filter1Type;
 }
@@ -16,6 +12,7 @@ constexpr int filterRows = ParameterIndex::filter2Type - ParameterIndex::filter1
 PageLayout filterPageLayout (int n)
 {
     using namespace PageControls;
+    using namespace ThumbColour;
 
     const auto row = [n] (int filter1Row) { return filter1Row + filterRows * n; };
     const KnobRange unipolar { 0.0, 10.0, 0.1 };
@@ -43,6 +40,7 @@ PageLayout filterPageLayout (int n)
 PageLayout filter3PageLayout()
 {
     using namespace PageControls;
+    using namespace ThumbColour;
     using namespace ParameterIndex;
 
     PageLayout layout { LabelStyle::styled };

@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr juce::uint32 green = 0xFF00C000;
 constexpr juce::uint32 ledRed = 0xFFFF0000;
 
 // Apart from the titles, LFO 2's group is LFO 1's moved this far right.
@@ -17,6 +16,7 @@ constexpr int numLfos = 2;
 PageLayout lfoPageLayout()
 {
     using namespace PageControls;
+    using namespace ThumbColour;
     using ParameterIndex::LfoParam;
 
     const auto lfo = [] (int n, LfoParam p) { return ParameterIndex::lfo (n, p); };

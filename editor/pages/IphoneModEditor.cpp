@@ -4,8 +4,6 @@
 
 namespace
 {
-constexpr juce::uint32 yellow = 0xFFFFFF00;
-
 // The right half's boxes and knob stand this far right of the left half's.
 constexpr int halfOffset = 268;
 }
@@ -13,6 +11,7 @@ constexpr int halfOffset = 268;
 PageLayout modPageLayout (int k)
 {
     using namespace PageControls;
+    using namespace ThumbColour;
     using ParameterIndex::ModParam;
 
     const auto leftSlot = k + 1, rightSlot = k + 2;

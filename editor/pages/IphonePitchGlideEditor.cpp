@@ -2,14 +2,10 @@
 
 #include "engine/ParameterIndex.h"
 
-namespace
-{
-constexpr juce::uint32 cyan = 0xFF00FFFF;
-}
-
 PageLayout pitchGlidePageLayout()
 {
     using namespace PageControls;
+    using namespace ThumbColour;
     using namespace ParameterIndex;
 
     const KnobRange tenths { 0.0, 10.0, 0.1 };
