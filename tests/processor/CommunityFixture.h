@@ -19,6 +19,18 @@ inline void PrintTo (const StringArray& lines, std::ostream* out)
 
 namespace velt::test
 {
+/** Points the community service and its file host of the processors in home at these bases. */
+inline void writeCommunityConfiguration (const juce::File& home, const juce::String& apiBase, const juce::String& fileBase)
+{
+    const auto file = home.getChildFile (".VELT3/VELT3Services.settings");
+    file.create();
+    file.replaceWithText ("<PROPERTIES>\n"
+                          "  <VALUE name=\"communityApiBase\" val=\"" + apiBase + "\"/>\n"
+                          "  <VALUE name=\"communityApiToken\" val=\"demo-stub-value\"/>\n"
+                          "  <VALUE name=\"patchFileBase\" val=\"" + fileBase + "\"/>\n"
+                          "</PROPERTIES>\n");
+}
+
 /** Writes down every community notification a processor sends, as short texts. */
 class CommunityEvents : public VeltAudioProcessor::Listener
 {
@@ -101,13 +113,7 @@ protected:
 
     void configure (const juce::String& apiBase, const juce::String& fileBase)
     {
-        const auto file = processor.getHome().getChildFile (".VELT3/VELT3Services.settings");
-        file.create();
-        file.replaceWithText ("<PROPERTIES>\n"
-                              "  <VALUE name=\"communityApiBase\" val=\"" + apiBase + "\"/>\n"
-                              "  <VALUE name=\"communityApiToken\" val=\"demo-stub-value\"/>\n"
-                              "  <VALUE name=\"patchFileBase\" val=\"" + fileBase + "\"/>\n"
-                              "</PROPERTIES>\n");
+        writeCommunityConfiguration (processor.getHome(), apiBase, fileBase);
     }
 
     /** Starts a fetch (when stale) and waits for the list notification. */
