@@ -2,6 +2,7 @@
 
 #include "editor/services/PanelHeading.h"
 #include "lists/ListTableStyle.h"
+#include "lists/MacCommunityListComponent.h"
 #include "lists/MacPresetListComponent.h"
 #include "lists/MacUserPresetListComponent.h"
 #include "processor/VeltAudioProcessor.h"
@@ -9,12 +10,6 @@
 namespace
 {
 const juce::Colour tabColour { 0xffd3d3d3 };
-
-/** Holds the place of the community list in its tab. */
-struct CommunityTabPlaceholder : public juce::Component
-{
-    void paint (juce::Graphics& g) override { g.fillAll (ListTableStyle::background); }
-};
 }
 
 MacProgramListComponent::MacProgramListComponent (VeltAudioProcessor& processorToUse, bool writeModeToUse)
@@ -27,7 +22,7 @@ MacProgramListComponent::MacProgramListComponent (VeltAudioProcessor& processorT
     tabs.setTabBarDepth (tabBarDepth);
     tabs.addTab (TRANS ("Preset"), tabColour, new MacPresetListComponent (processor, writeMode), true);
     tabs.addTab (TRANS ("Folder"), tabColour, new MacUserPresetListComponent (processor), true);
-    tabs.addTab (TRANS ("Community"), tabColour, new CommunityTabPlaceholder(), true);
+    tabs.addTab (TRANS ("Community"), tabColour, new MacCommunityListComponent (processor), true);
     tabs.setCurrentTabIndex (0);
 
     addAndMakeVisible (closeButton);

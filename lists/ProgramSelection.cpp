@@ -38,6 +38,13 @@ void ProgramSelection::commitUserPreset (int index)
     close();
 }
 
+void ProgramSelection::commitCommunityPatch (int index)
+{
+    processor.endPreview (false);
+    processor.loadCommunityPatch (index);
+    close();
+}
+
 void ProgramSelection::cancel()
 {
     processor.endPreview (true);

@@ -47,6 +47,10 @@ public:
         program index stays; nothing when it is no preset), then closes. */
     void commitUserPreset (int index);
 
+    /** Ends the preview keeping what plays, applies community patch index with notification
+        when it was downloaded and is a program (the program index stays), then closes. */
+    void commitCommunityPatch (int index);
+
     /** Ends the preview with the snapshot restored (nothing without a preview), then closes. */
     void cancel();
 
