@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <sys/stat.h>
@@ -69,6 +70,19 @@ double estimateFrequency (const float* samples, int count, double sampleRate)
     return 0.0;
 }
 
+/** The loudest sample of the processor's latest block, as the audio thread last saw it. */
+struct BlockPeak : public VeltAudioProcessor::Listener
+{
+    void audioBlockProcessed (const juce::AudioBuffer<float>& buffer) override
+    {
+        peak.store (buffer.getMagnitude (0, 0, buffer.getNumSamples()), std::memory_order_relaxed);
+    }
+
+    bool isSounding() const { return juce::Decibels::gainToDecibels (peak.load (std::memory_order_relaxed)) > -40.0f; }
+
+    std::atomic<float> peak { 0.0f };
+};
+
 class JackPath : public ::testing::Test
 {
 protected:
@@ -116,21 +130,40 @@ TEST_F (JackPath, NoteWithBreathIsHeardAtItsPitch)
     // Let the wave tables finish before playing: the block is silent until then.
     ASSERT_TRUE (waitUntil ([&] { return ! processor.isLoadingWaveTables(); }, 240000));
 
-    const auto wav = home.getChildFile ("take.wav");
-    ChildRunner recorder;
-    ASSERT_TRUE (recorder.start ("/usr/bin/jack_rec", { "-f", wav.getFullPathName(), "-d", "2", "-b", "32",
-                                                         "VELT3:out_1", "VELT3:out_2" },
-                                 {}, home.getChildFile ("jack_rec.log")));
-    juce::Thread::sleep (300);
-
     // As a MIDI input delivers a wind controller's messages: stamped on arrival, breath first.
     const auto arrive = [&player] (juce::MidiMessage message)
     {
         message.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
         player.handleIncomingMidiMessage (nullptr, message);
     };
-    arrive (juce::MidiMessage::controllerEvent (1, 2, 100));
-    arrive (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100));
+
+    // The player's collector drops messages that waited more than 32 blocks for the next
+    // callback, which a loaded machine can stall that long; so the note is played again
+    // until the processor sounds, and the take starts only then.
+    BlockPeak blockPeak;
+    processor.addProcessorListener (&blockPeak);
+    const bool sounding = waitUntil ([&, nextDelivery = juce::uint32 (0)]() mutable
+    {
+        if (blockPeak.isSounding())
+            return true;
+
+        if (juce::Time::getMillisecondCounter() >= nextDelivery)
+        {
+            arrive (juce::MidiMessage::controllerEvent (1, 2, 100));
+            arrive (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100));
+            nextDelivery = juce::Time::getMillisecondCounter() + 2000;
+        }
+
+        return false;
+    }, 60000);
+    processor.removeProcessorListener (&blockPeak);
+    ASSERT_TRUE (sounding) << "the processor never sounded the note";
+
+    const auto wav = home.getChildFile ("take.wav");
+    ChildRunner recorder;
+    ASSERT_TRUE (recorder.start ("/usr/bin/jack_rec", { "-f", wav.getFullPathName(), "-d", "2", "-b", "32",
+                                                         "VELT3:out_1", "VELT3:out_2" },
+                                 {}, home.getChildFile ("jack_rec.log")));
 
     int exitCode = -1;
     ASSERT_TRUE (recorder.waitForExit (20000, exitCode));
