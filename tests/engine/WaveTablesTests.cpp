@@ -53,7 +53,7 @@ TEST (HarmonicCountsAt44100, MatchTheNotesFundamentals)
     EXPECT_EQ ((uint64_t) tables.getBufferFloats() * sizeof (float), 201097216u);
 }
 
-/* One full set at 44.1 kHz for the tests below. It is generated once per executable build
+/* One full set at 44.1 kHz for the tests below. It is generated once per build folder
    (linkSharedWaveCache) and read from that cache by every test process; the cache tests
    show that a loaded set is bit-identical to a generated one. */
 void loadFullRateTables (WaveTables& tables)

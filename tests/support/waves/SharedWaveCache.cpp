@@ -14,11 +14,12 @@ namespace
 {
 juce::File sharedFolder()
 {
-    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    // One folder per executable path (build folders never share) and build (modification time).
-    const auto prefix = "velt-waves-" + juce::String ((int) getuid()) + "-" + executable.getFileName() + "-"
-                        + juce::String::toHexString (executable.getFullPathName().hashCode64()) + "-";
-    const auto key = juce::String (executable.getLastModificationTime().toMilliseconds());
+    // The tables depend only on the engine library, so every test executable of one build folder
+    // shares one copy: one folder per library path, renewed when the library is rebuilt.
+    const juce::File library (VELT_WAVE_TABLE_LIBRARY);
+    const auto prefix = "velt-waves-" + juce::String ((int) getuid()) + "-"
+                        + juce::String::toHexString (library.getFullPathName().hashCode64()) + "-";
+    const auto key = juce::String (library.getLastModificationTime().toMilliseconds());
     const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
 
     for (const auto& older : temp.findChildFiles (juce::File::findDirectories, false, prefix + "*"))
