@@ -205,6 +205,12 @@ const IphoneEditorBase::ParameterBinding* IphoneEditorBase::findBinding (const j
     return nullptr;
 }
 
+float IphoneEditorBase::snappedValueOf (const juce::RangedAudioParameter& parameter)
+{
+    const auto& range = parameter.getNormalisableRange();
+    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue())));
+}
+
 juce::RangedAudioParameter* IphoneEditorBase::getBoundParameter (int parameterIndex) const
 {
     const auto& parameters = processor.getParameters();
@@ -367,8 +373,7 @@ void IphoneEditorBase::refreshControl (ParameterBinding& binding)
     if (parameter == nullptr)
         return;
 
-    const auto& range = parameter->getNormalisableRange();
-    const auto value = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));
+    const auto value = snappedValueOf (*parameter);
     auto* control = binding.control;
 
     if (auto* toggle = dynamic_cast<juce::ToggleButton*> (control))

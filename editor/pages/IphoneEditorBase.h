@@ -123,6 +123,9 @@ protected:
         ranged parameter. */
     juce::RangedAudioParameter* getBoundParameter (int parameterIndex) const;
 
+    /** The parameter's value as a control shows it: clamped to 0..1, in its range, snapped. */
+    static float snappedValueOf (const juce::RangedAudioParameter& parameter);
+
 private:
     struct BuiltControl
     {

@@ -20,6 +20,8 @@ TEST (Editor, FirstOpeningShowsTheDesktopRootAtSizeFive)
 {
     ProcessorHarness processor (withoutAudio());
     orvojuce::OrvoAlertComponent::setScaleFactor (1.0f);
+    // Tables ready: no loading overlay over the picture.
+    ASSERT_TRUE (processor.waitForTables());
 
     auto* editor = &processor.openEditor();
     EXPECT_EQ (processor->getActiveEditor(), editor);
@@ -47,7 +49,8 @@ TEST (Editor, FirstOpeningShowsTheDesktopRootAtSizeFive)
     const auto shot = velt::test::Snapshot::of (*editor);
     EXPECT_TRUE (shot.save().existsAsFile());
     EXPECT_EQ (shot.getImage().getWidth(), 1460);
-    EXPECT_EQ (shot.at (730, 400), juce::Colour (0xff000000));
+    // The root, scaled to the editor, draws its background up to the corner.
+    EXPECT_EQ (shot.at (6, 6), juce::Colour (0xff242424));
 }
 
 TEST (Editor, DesktopSizeSteps)
