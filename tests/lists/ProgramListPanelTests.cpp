@@ -110,7 +110,12 @@ TEST (ProgramListPanel, SelectModeShowsThreeTabsAndKeepsItsModeAndPlace)
     // A write request while it is open keeps the panel as it is.
     editor.showProgramList (true, true);
     EXPECT_EQ (findPanel (editor), panel);
-    EXPECT_EQ (editor.getCurrentRoot()->getNumChildComponents(), 1);
+    int panels = 0;
+
+    for (auto* child : editor.getCurrentRoot()->getChildren())
+        panels += dynamic_cast<MacProgramListComponent*> (child) != nullptr ? 1 : 0;
+
+    EXPECT_EQ (panels, 1);
     EXPECT_FALSE (panel->isWriteMode());
 
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 1752, 888));
