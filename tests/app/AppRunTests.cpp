@@ -3,6 +3,9 @@
 
 #include "tests/app/ChildRunner.h"
 #include "tests/support/HostileCorpus.h"
+#include "tests/support/waves/SharedWaveCache.h"
+
+#include <juce_graphics/juce_graphics.h>
 
 #include "effects/EffectChain.h"
 #include "engine/VeltCore.h"
@@ -373,4 +376,120 @@ INSTANTIATE_TEST_SUITE_P (Screens, AppRunOnScreen, ::testing::Values (
     ScreenCase { "/usr/bin/openbox", 1366, 768 },
     ScreenCase { "/usr/bin/matchbox-window-manager", 1920, 1080 },
     ScreenCase { "/usr/bin/matchbox-window-manager", 2560, 1440 }));
+
+/** The application on a display of its own under openbox or no window manager, with the
+    shared wave cache linked into its home and the update check off. */
+class DesktopWindow : public AppRunOnScreen
+{
+protected:
+    void SetUp() override
+    {
+        AppRunOnScreen::SetUp();
+
+        if (IsSkipped() || HasFatalFailure())
+            return;
+
+        velt::test::linkSharedWaveCache (home);
+        const auto updateSettings = home.getChildFile (".VELT3").getChildFile ("VELT3UpdateCheck.settings");
+        updateSettings.getParentDirectory().createDirectory();
+        updateSettings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                        "  <VALUE name=\"updateCheckDisabled\" val=\"1\"/>\n</PROPERTIES>\n");
+    }
+
+    /** The whole screen, written to artifacts/name.png and read back. */
+    juce::Image screenshot (const juce::String& name) const
+    {
+        const juce::File artifacts (VELT_ARTIFACT_DIR);
+        artifacts.createDirectory();
+        const auto file = artifacts.getChildFile (name + ".png");
+        file.deleteFile();
+        runCommand (onDisplay ({ "import", "-window", "root", file.getFullPathName() }));
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+
+    /** The screen pixel that shows the root's point (x, y), the root scaled by 1460 / 1752. */
+    juce::Point<int> onScreen (int x, int y) const
+    {
+        return { origin.x + x * 1460 / 1752, origin.y + y * 1460 / 1752 };
+    }
+
+    static bool near (juce::Colour a, juce::Colour b, int tolerance = 16)
+    {
+        return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+               && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    }
+
+    juce::Point<int> origin;
+};
+
+TEST_P (DesktopWindow, ShowsTheDesktopEditorAndItsListButtonOpensTheProgramList)
+{
+    startFirst();
+
+    juce::StringPairArray geometry;
+    ASSERT_TRUE (waitUntil ([&]
+    {
+        const auto before = windowGeometry();
+        juce::Thread::sleep (500);
+        geometry = windowGeometry();
+        return geometry["WIDTH"].getIntValue() > 0 && geometry == before;
+    }, 30000)) << log.loadFileAsString();
+
+    EXPECT_EQ (geometry["WIDTH"].getIntValue(), 1460);
+
+    // The root's left margin is its background from the top to the footer: its first column
+    // there, and that column's first row, are the root's origin on the screen. While the
+    // loading overlay darkens the root nothing matches.
+    juce::Image shot;
+    const auto findRoot = [&]
+    {
+        const juce::Colour background (0xFF242424);
+        const auto left = juce::jmax (0, geometry["X"].getIntValue() - 64);
+        const auto middle = geometry["Y"].getIntValue() + geometry["HEIGHT"].getIntValue() / 2;
+
+        for (int x = left; x < left + 256; ++x)
+        {
+            if (shot.getPixelAt (x, middle) != background)
+                continue;
+
+            for (int y = juce::jmax (0, geometry["Y"].getIntValue() - 64); y < middle; ++y)
+            {
+                if (shot.getPixelAt (x + 2, y) == background)
+                {
+                    origin = { x, y };
+                    return true;
+                }
+            }
+        }
+
+        return false;
+    };
+
+    ASSERT_TRUE (waitUntil ([&]
+    {
+        shot = screenshot ("desktop-window");
+        return shot.isValid() && findRoot();
+    }, 30000)) << log.loadFileAsString();
+
+    EXPECT_EQ (shot.getPixelAt (origin.x + 1460 - 4, origin.y + 4), juce::Colour (0xFF242424)) << "the root is 1460 wide";
+    const auto at = [&] (int x, int y) { const auto p = onScreen (x, y); return shot.getPixelAt (p.x, p.y); };
+    EXPECT_TRUE (near (at (18, 244), juce::Colour (0xFF323E44))) << at (18, 244).toDisplayString (true);
+    EXPECT_TRUE (near (at (130, 44), juce::Colour (0xFFC0C0C0), 40)) << at (130, 44).toDisplayString (true);
+    EXPECT_TRUE (near (at (300, 44), juce::Colour (0xFF000000))) << at (300, 44).toDisplayString (true);
+
+    // The list button (c - 164, 24, 40, 40) opens the program list panel over the root.
+    const auto list = onScreen (876 - 164 + 20, 44);
+    runCommand (onDisplay ({ "xdotool", "mousemove", juce::String (list.x), juce::String (list.y), "click", "1" }));
+    ASSERT_TRUE (waitUntil ([&]
+    {
+        shot = screenshot ("desktop-window-program-list");
+        return shot.isValid() && near (at (8, 8), juce::Colour (0xFF323E44), 2);
+    }, 20000)) << at (8, 8).toDisplayString (true);
+
+    quitFirst();
+}
+
+INSTANTIATE_TEST_SUITE_P (Screens, DesktopWindow, ::testing::Values (ScreenCase { nullptr, 1920, 1080 },
+                                                                      ScreenCase { "/usr/bin/openbox", 1920, 1080 }));
+
 }
