@@ -74,6 +74,18 @@ protected:
         return geometry;
     }
 
+    /** Waits (up to 30 s) until the window shows the same geometry twice, half a second apart. */
+    bool waitForSettledWindow (juce::StringPairArray& geometry) const
+    {
+        return waitUntil ([&]
+        {
+            const auto before = windowGeometry();
+            juce::Thread::sleep (500);
+            geometry = windowGeometry();
+            return geometry["WIDTH"].getIntValue() > 0 && geometry == before;
+        }, 30000);
+    }
+
     /** A command for the display the application runs on. */
     juce::StringArray onDisplay (juce::StringArray command) const
     {
@@ -337,15 +349,8 @@ TEST_P (AppRunOnScreen, WindowSettlesOnTheScreenAndKeepsASizeThatFits)
     const auto& screen = GetParam();
     startFirst();
 
-    // Settled: the same geometry twice, half a second apart.
     juce::StringPairArray geometry;
-    ASSERT_TRUE (waitUntil ([&]
-    {
-        const auto before = windowGeometry();
-        juce::Thread::sleep (500);
-        geometry = windowGeometry();
-        return geometry["WIDTH"].getIntValue() > 0 && geometry == before;
-    }, 30000)) << log.loadFileAsString();
+    ASSERT_TRUE (waitForSettledWindow (geometry)) << log.loadFileAsString();
 
     const auto width = geometry["WIDTH"].getIntValue();
     const auto height = geometry["HEIGHT"].getIntValue();
@@ -427,13 +432,7 @@ TEST_P (DesktopWindow, ShowsTheDesktopEditorAndItsListButtonOpensTheProgramList)
     startFirst();
 
     juce::StringPairArray geometry;
-    ASSERT_TRUE (waitUntil ([&]
-    {
-        const auto before = windowGeometry();
-        juce::Thread::sleep (500);
-        geometry = windowGeometry();
-        return geometry["WIDTH"].getIntValue() > 0 && geometry == before;
-    }, 30000)) << log.loadFileAsString();
+    ASSERT_TRUE (waitForSettledWindow (geometry)) << log.loadFileAsString();
 
     EXPECT_EQ (geometry["WIDTH"].getIntValue(), 1460);
 
