@@ -1,6 +1,8 @@
 #include "app/VeltStandAloneApp.h"
 
+#include "app/AppSettingsAccess.h"
 #include "app/ApplicationSettingsCheck.h"
+#include "editor/services/StandaloneHostQuery.h"
 #include "processor/VeltAudioProcessor.h"
 
 #include <iostream>
@@ -107,6 +109,8 @@ void VeltStandAloneApp::initialise (const String&)
     }
 
     quitSignal = std::make_unique<QuitSignal> ([this] { systemRequestedQuit(); });
+    // The window builds the editor, whose views ask this.
+    StandaloneHostQuery::install (&::isStandaloneHost);
     mainWindow.reset (createWindow());
     StandaloneHolder::install (&holderBridge);
 
@@ -142,6 +146,7 @@ void VeltStandAloneApp::shutdown()
 
     StandaloneHolder::install (nullptr);
     mainWindow.reset();
+    StandaloneHostQuery::install (nullptr);
     applicationSettings.saveIfNeeded();
 }
 

@@ -4,6 +4,7 @@
 #include "editor/MacCardComponent.h"
 #include "editor/SettingsStandIns.h"
 #include "editor/shell/MacInfoComponent.h"
+#include "lists/IphoneProgramList.h"
 #include "lists/MacProgramListComponent.h"
 #include "online/UpdateService.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
@@ -267,10 +268,25 @@ void VeltAudioProcessorEditor::showProgramList (bool show, bool writeMode)
             if (auto* parent = panel->getParentComponent())
                 parent->removeChildComponent (panel.get());
 
+        if (auto list = std::move (compactProgramList))
+            if (auto* parent = list->getParentComponent())
+                parent->removeChildComponent (list.get());
+
         return;
     }
 
-    if (veltProcessor.isMobileEditor() || desktopProgramList != nullptr)
+    if (veltProcessor.isMobileEditor())
+    {
+        if (compactProgramList != nullptr)
+            return;
+
+        compactProgramList = std::make_unique<IphoneProgramList> (veltProcessor);
+        currentRoot->addAndMakeVisible (*compactProgramList);
+        compactProgramList->setTopLeftPosition (0, 0);
+        return;
+    }
+
+    if (desktopProgramList != nullptr)
         return;
 
     desktopProgramList = std::make_unique<MacProgramListComponent> (veltProcessor, writeMode);

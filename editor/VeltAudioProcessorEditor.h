@@ -9,6 +9,7 @@
 #include <memory>
 
 class IphoneMainComponent;
+class IphoneProgramList;
 class MacProgramListComponent;
 class MacInfoComponent;
 class MacCardComponent;
@@ -52,9 +53,9 @@ public:
         replacing an open one, or closes it. */
     void showSettings (bool show) override;
 
-    /** Opens the desktop program list panel at the top-left of the current root, in write mode
-        or select mode, unless one is open; or closes (deletes) the open list. The compact
-        layout's list comes with the compact views: there it opens nothing yet. */
+    /** Opens the program list of the chosen layout at the top-left of the current root, unless
+        one is open, or closes (deletes) the open lists. The desktop panel opens in write mode
+        or select mode; the compact layout ignores writeMode. */
     void showProgramList (bool show, bool writeMode) override;
 
     /** Opens the comment panel at the top-left of the current root, unless one is open, or
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<juce::Component> settingsPanel;
     std::unique_ptr<MacInfoComponent> commentPanel;
     std::unique_ptr<MacProgramListComponent> desktopProgramList;
+    std::unique_ptr<IphoneProgramList> compactProgramList;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltAudioProcessorEditor)
 };

@@ -1,6 +1,7 @@
 #include "lists/MacProgramListComponent.h"
 
 #include "editor/services/PanelHeading.h"
+#include "lists/CommunityTabPlaceholder.h"
 #include "lists/ListTableStyle.h"
 #include "lists/MacCommunityListComponent.h"
 #include "lists/MacPresetListComponent.h"

@@ -1,9 +1,125 @@
 #include "editor/shell/IphoneLiveViewComponent.h"
 
+#include "editor/shell/RootWidgets.h"
+#include "orvojuce/widgets/OrvoLed.h"
+
+namespace
+{
+/** Row i of the meters (BREATH, VIBRATO, VIB.RAW, GLIDE, PITCH B.): caption, then meter. */
+juce::Rectangle<int> captionBounds (int row) { return { 296, 72 + 24 * row, 72, 16 }; }
+juce::Rectangle<int> meterBounds (int row) { return { 376, 72 + 24 * row, 176, 16 }; }
+
+constexpr float captionHeight = 15.0f;
+constexpr float programTextHeight = 50.0f;
+}
+
 IphoneLiveViewComponent::IphoneLiveViewComponent (VeltAudioProcessor& processorToUse)
     : MainComponentBase (processorToUse)
 {
+    using RootWidgets::makeLabel;
+    using RootWidgets::makeMeter;
+    const auto left = juce::Justification::centredLeft;
+
+    auto add = [this] (auto& child, juce::Rectangle<int> bounds = {})
+    {
+        addAndMakeVisible (*child);
+
+        if (! bounds.isEmpty())
+            child->setBounds (bounds);
+    };
+
+    visualiser = std::make_unique<juce::AudioVisualiserComponent> (1);
+    add (visualiser);
+    mainViewButton = RootWidgets::makeTextButton ("MAIN VIEW", *this);
+    add (mainViewButton, { 8, 280, 72, 24 });
+    previousButton = RootWidgets::makeTextButton ("<", *this);
+    add (previousButton, { 16, 72, 120, 112 });
+    nextButton = RootWidgets::makeTextButton (">", *this);
+    add (nextButton, { 152, 72, 120, 112 });
+
+    pitchBendCaption = makeLabel ("PITCH B.", captionHeight, left);
+    add (pitchBendCaption, captionBounds (4));
+    pitchBendMeter = makeMeter (true);
+    add (pitchBendMeter, meterBounds (4));
+    glideCaption = makeLabel ("GLIDE", captionHeight, left);
+    add (glideCaption, captionBounds (3));
+    glideMeter = makeMeter (false);
+    add (glideMeter, meterBounds (3));
+    rawVibratoCaption = makeLabel ("VIB.RAW", captionHeight, left);
+    add (rawVibratoCaption, captionBounds (2));
+    rawVibratoMeter = makeMeter (false);
+    add (rawVibratoMeter, meterBounds (2));
+    vibratoCaption = makeLabel ("VIBRATO", captionHeight, left);
+    add (vibratoCaption, captionBounds (1));
+    vibratoMeter = makeMeter (true);
+    add (vibratoMeter, meterBounds (1));
+    breathMeter = makeMeter (false);
+    add (breathMeter, meterBounds (0));
+    breathCaption = makeLabel ("BREATH", captionHeight, left);
+    add (breathCaption, captionBounds (0));
+
+    programName = makeLabel ("Program Name", programTextHeight, left);
+    add (programName, { 120, 8, 432, 56 });
+    programNumber = makeLabel ("000", programTextHeight, juce::Justification::centredRight);
+    add (programNumber, { 16, 8, 104, 56 });
+
+    keyboard = std::make_unique<juce::MidiKeyboardComponent> (getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard);
+    add (keyboard);
+    octaveUp = RootWidgets::makeOctaveButton (">", *this);
+    add (octaveUp);
+    octaveDown = RootWidgets::makeOctaveButton ("<", *this);
+    add (octaveDown, { 0, 200, 29, 64 });
+
+    slots.visualiser = visualiser.get();
+    slots.previousProgram = previousButton.get();
+    slots.nextProgram = nextButton.get();
+    slots.pitchBendMeter = pitchBendMeter.get();
+    slots.glideMeter = glideMeter.get();
+    slots.rawVibratoMeter = rawVibratoMeter.get();
+    slots.vibratoMeter = vibratoMeter.get();
+    slots.breathMeter = breathMeter.get();
+    slots.programName = programName.get();
+    slots.programNumber = programNumber.get();
+    slots.keyboard = keyboard.get();
+    slots.octaveUp = octaveUp.get();
+    slots.octaveDown = octaveDown.get();
+
     setSize (designWidth, designHeight);
     initialise();
 }
 
+IphoneLiveViewComponent::~IphoneLiveViewComponent()
+{
+    // The audio thread pushes into the visualiser until the processor forgets this view.
+    detachFromProcessor();
+}
+
+void IphoneLiveViewComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff000000));
+}
+
+void IphoneLiveViewComponent::resized()
+{
+    const auto w = getWidth();
+
+    visualiser->setBounds (0, 264, w, 56);
+    keyboard->setBounds (w / 2 - 255, 200, 510, 64);
+    octaveUp->setBounds (w - 29, 200, 29, 64);
+    // The key width follows the keyboard's new width.
+    MainComponentBase::resized();
+}
+
+void IphoneLiveViewComponent::buttonClicked (juce::Button* button)
+{
+    if (button == mainViewButton.get())
+    {
+        // Closing deletes this view: nothing of it is touched afterwards.
+        if (auto* owner = dynamic_cast<MainComponentBase*> (getParentComponent()))
+            owner->showLiveView (false);
+
+        return;
+    }
+
+    MainComponentBase::buttonClicked (button);
+}

@@ -2,17 +2,45 @@
 
 #include "editor/shell/MainComponentBase.h"
 
-/** The compact layout's performance screen, 568 x 320, opened over a view by
-    MainComponentBase::showLiveView. Until the performance screen is built it is an empty
-    view with no slots filled. */
-class IphoneLiveViewComponent : public MainComponentBase
+#include <memory>
+
+/** The compact layout's performance screen, 568 x 320 on black: the program number and name
+    in large type, large step buttons, the five meters, a keyboard of its own that never hides,
+    its octave buttons and the visualiser. MainComponentBase::showLiveView opens it over a view
+    and its MAIN VIEW button closes it through that view. [message thread, except the base's
+    audio tap] */
+class IphoneLiveViewComponent : public MainComponentBase,
+                                public juce::Button::Listener
 {
 public:
     static constexpr int designWidth = 568;
     static constexpr int designHeight = 320;
 
     explicit IphoneLiveViewComponent (VeltAudioProcessor& processor);
+    ~IphoneLiveViewComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+
+    juce::TextButton& getMainViewButton() noexcept { return *mainViewButton; }
+    const WidgetSlots& getSlots() const noexcept { return slots; }
 
 private:
+    // In creation order, which is also the z-order.
+    std::unique_ptr<juce::AudioVisualiserComponent> visualiser;
+    std::unique_ptr<juce::TextButton> mainViewButton, previousButton, nextButton;
+    std::unique_ptr<juce::Label> pitchBendCaption;
+    std::unique_ptr<orvojuce::OrvoLed> pitchBendMeter;
+    std::unique_ptr<juce::Label> glideCaption;
+    std::unique_ptr<orvojuce::OrvoLed> glideMeter;
+    std::unique_ptr<juce::Label> rawVibratoCaption;
+    std::unique_ptr<orvojuce::OrvoLed> rawVibratoMeter;
+    std::unique_ptr<juce::Label> vibratoCaption;
+    std::unique_ptr<orvojuce::OrvoLed> vibratoMeter, breathMeter;
+    std::unique_ptr<juce::Label> breathCaption, programName, programNumber;
+    std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
+    std::unique_ptr<juce::TextButton> octaveUp, octaveDown;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IphoneLiveViewComponent)
 };

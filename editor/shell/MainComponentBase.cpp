@@ -5,18 +5,14 @@
 #include "editor/shell/ProgramExport.h"
 #include "editor/shell/UploadTask.h"
 #include "engine/VeltCore.h"
+#include "lists/IphoneProgramListForWrite.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "orvojuce/widgets/OrvoLed.h"
+#include "processor/ScreenKeyEvents.h"
 #include "settings/IphoneSettingsComponent.h"
 
 namespace
 {
-// Breath values sent with the on-screen keys, as if the player were blowing.
-constexpr int keyBreathOn = 100;
-constexpr int keyBreathOff = 0;
-// Breath controller numbers from here on stand for channel pressure, which the keys never send.
-constexpr int channelPressureNumber = 96;
-
 bool isRotary (juce::Slider::SliderStyle style)
 {
     return style == juce::Slider::Rotary || style == juce::Slider::RotaryHorizontalDrag
@@ -269,11 +265,23 @@ void MainComponentBase::closeSettingsPanel()
 
 void MainComponentBase::showProgramListForWrite (bool show)
 {
-    if (! show && overwriteList != nullptr)
+    if (overwriteList != nullptr)
     {
         removeChildComponent (overwriteList.get());
         overwriteList.reset();
     }
+
+    if (! show)
+        return;
+
+    juce::Component::SafePointer<MainComponentBase> self (this);
+    overwriteList = std::make_unique<IphoneProgramListForWrite> (processor, [self]
+    {
+        if (self != nullptr)
+            self->showProgramListForWrite (false);
+    });
+    addAndMakeVisible (*overwriteList);
+    overwriteList->setTopLeftPosition (0, 0);
 }
 
 //==============================================================================
@@ -416,24 +424,12 @@ void MainComponentBase::updateMeters()
 
 void MainComponentBase::handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity)
 {
-    auto& core = processor.getCore();
-    const auto breath = core.getBreathController();
-
-    if (breath < channelPressureNumber)
-        core.handleController (midiChannel, breath, keyBreathOn, 0);
-
-    core.pushNote (0, (uint32_t) (midiChannel & 15), midiNoteNumber & 255, (int32_t) (velocity * 127.0f) & 255);
+    ScreenKeyEvents::noteOn (processor.getCore(), midiChannel, midiNoteNumber, velocity);
 }
 
 void MainComponentBase::handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float)
 {
-    auto& core = processor.getCore();
-    core.pushNote (0, (uint32_t) (midiChannel & 15), midiNoteNumber & 255, 0);
-
-    const auto breath = core.getBreathController();
-
-    if (breath < channelPressureNumber)
-        core.handleController (midiChannel, breath, keyBreathOff, 0);
+    ScreenKeyEvents::noteOff (processor.getCore(), midiChannel, midiNoteNumber);
 }
 
 void MainComponentBase::handleAsyncUpdate()

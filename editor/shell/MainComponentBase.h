@@ -109,7 +109,7 @@ public:
     /** The settings pages' close: showSettings (false). */
     void closeSettingsPanel() override;
 
-    /** The compact overwrite list; it comes with the compact program lists. */
+    /** Opens the compact overwrite list over this view, replacing an open one, or closes it. */
     void showProgramListForWrite (bool show);
 
     /** Writes the current program into a temporary program file and asks where to save it. */

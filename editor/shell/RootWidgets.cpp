@@ -1,0 +1,56 @@
+#include "editor/shell/RootWidgets.h"
+
+#include "editor/services/IconButtons.h"
+#include "editor/services/VeltResources.h"
+#include "orvojuce/widgets/OrvoLed.h"
+
+namespace RootWidgets
+{
+std::unique_ptr<juce::Label> makeLabel (const juce::String& text, float height, juce::Justification justification)
+{
+    auto label = std::make_unique<juce::Label> (juce::String(), TRANS (text));
+    label->setFont (juce::Font (height));
+    label->setJustificationType (justification);
+    label->setEditable (false, false, false);
+    label->setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
+    label->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    return label;
+}
+
+std::unique_ptr<orvojuce::OrvoLed> makeMeter (bool bipolar)
+{
+    return std::make_unique<orvojuce::OrvoLed> (
+        VeltResources::getImage (bipolar ? VeltResources::bipolarMeterStrip : VeltResources::unipolarMeterStrip),
+        VeltResources::meterStripFrames);
+}
+
+std::unique_ptr<juce::TextButton> makeTextButton (const juce::String& text, juce::Button::Listener& listener, juce::Colour colour)
+{
+    auto button = std::make_unique<juce::TextButton> (TRANS (text));
+    button->addListener (&listener);
+
+    if (! colour.isTransparent())
+        button->setColour (juce::TextButton::buttonColourId, colour);
+
+    return button;
+}
+
+std::unique_ptr<juce::TextButton> makeOctaveButton (const juce::String& text, juce::Button::Listener& listener)
+{
+    auto button = makeTextButton (text, listener, textButtonColour);
+    button->setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight
+                               | juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
+    return button;
+}
+
+std::unique_ptr<juce::ImageButton> makeIconButton (const juce::String& icon, juce::Button::Listener& listener)
+{
+    auto button = std::make_unique<juce::ImageButton> (juce::String());
+
+    if (icon.isNotEmpty())
+        IconButtons::setIcon (*button, icon);
+
+    button->addListener (&listener);
+    return button;
+}
+}
