@@ -244,10 +244,9 @@ void IphoneMainComponent::resized()
 
 void IphoneMainComponent::timerCallback()
 {
-    if (loadingOverlay != nullptr && ! processor.isLoadingWaveTables())
+    // The fade hides the overlay at once, so it starts once and one removal follows it.
+    if (loadingOverlay != nullptr && loadingOverlay->isVisible() && ! processor.isLoadingWaveTables())
     {
-        // Until the removal runs every tick asks again: the overlay is hidden by then, so a
-        // repeated fade does nothing and a repeated removal finds nothing.
         animator.fadeOut (loadingOverlay.get(), overlayFadeMs);
         juce::Timer::callAfterDelay (overlayFadeMs, [self = juce::Component::SafePointer<IphoneMainComponent> (this)]
         {
