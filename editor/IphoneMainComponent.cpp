@@ -12,13 +12,6 @@
 
 namespace
 {
-/** Holds the place of a section frame that is still to come. */
-struct FramePlaceholder : public juce::Component
-{
-    explicit FramePlaceholder (VeltAudioProcessor&) {}
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff323e44)); }
-};
-
 struct Tab
 {
     const char* name;
@@ -37,10 +30,10 @@ const std::vector<Tab>& tabTable()
     static const std::vector<Tab> tabs {
         tab<IphoneMiniProgramList> ("LIST"),
         tab<IphoneOscEditorFrame> ("OSC"),
-        tab<FramePlaceholder> ("FLT"),
-        tab<FramePlaceholder> ("AMP"),
-        tab<FramePlaceholder> ("EG/LFO"),
-        tab<FramePlaceholder> ("MOD"),
+        tab<IphoneFilterEditorFrame> ("FLT"),
+        tab<IphoneAmpEditorFrame> ("AMP"),
+        tab<IphoneEgLfoEditorFrame> ("EG/LFO"),
+        tab<IphoneModEditorFrame> ("MOD"),
         tab<IphoneFxEditorFrame> ("FX"),
         tab<IphoneMasterEditorFrame> ("MASTER"),
     };
