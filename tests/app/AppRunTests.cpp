@@ -9,7 +9,10 @@
 
 #include "effects/EffectChain.h"
 #include "engine/VeltCore.h"
+#include "processor/VeltAudioProcessor.h"
 #include "programs/ProgramXml.h"
+#include "tests/support/gui/GuiHarness.h"
+#include "tests/support/waves/SharedWaveCache.h"
 
 #include <gtest/gtest.h>
 
@@ -299,19 +302,14 @@ struct ScreenCase
 /** The application on an X display of its own, of a chosen size, under a window manager or
     none: a manager that maximises every window (matchbox) imposes a size the editor's
     proportions do not have. */
-class AppRunOnScreen : public AppRun, public ::testing::WithParamInterface<ScreenCase>
+class AppRunOnScreenBase : public AppRun
 {
 protected:
-    void SetUp() override
+    /** Starts the display, and the manager unless it is nullptr. */
+    void startDisplay (const char* windowManager, int width, int height)
     {
-        AppRun::SetUp();
-
-        if (IsSkipped())
-            return;
-
-        const auto& screen = GetParam();
         const auto serverLog = home.getChildFile ("xvfb.log");
-        const auto size = juce::String (screen.width) + "x" + juce::String (screen.height) + "x24";
+        const auto size = juce::String (width) + "x" + juce::String (height) + "x24";
         ASSERT_TRUE (server.start ("/usr/bin/Xvfb", { "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", size }, {}, serverLog));
 
         // The server writes its display number on a line of its own once it is ready.
@@ -324,12 +322,12 @@ protected:
             return display.isNotEmpty();
         }, 20000)) << serverLog.loadFileAsString();
 
-        if (screen.manager != nullptr)
+        if (windowManager != nullptr)
         {
             juce::StringPairArray env;
             env.set ("DISPLAY", display);
             env.set ("HOME", home.getFullPathName());
-            ASSERT_TRUE (manager.start (screen.manager, {}, env, home.getChildFile ("manager.log")));
+            ASSERT_TRUE (manager.start (windowManager, {}, env, home.getChildFile ("manager.log")));
         }
     }
 
@@ -342,6 +340,18 @@ protected:
     }
 
     ChildRunner server, manager;
+};
+
+class AppRunOnScreen : public AppRunOnScreenBase, public ::testing::WithParamInterface<ScreenCase>
+{
+protected:
+    void SetUp() override
+    {
+        AppRun::SetUp();
+
+        if (! IsSkipped())
+            startDisplay (GetParam().manager, GetParam().width, GetParam().height);
+    }
 };
 
 TEST_P (AppRunOnScreen, WindowSettlesOnTheScreenAndKeepsASizeThatFits)
@@ -491,4 +501,106 @@ TEST_P (DesktopWindow, ShowsTheDesktopEditorAndItsListButtonOpensTheProgramList)
 INSTANTIATE_TEST_SUITE_P (Screens, DesktopWindow, ::testing::Values (ScreenCase { nullptr, 1920, 1080 },
                                                                       ScreenCase { "/usr/bin/openbox", 1920, 1080 }));
 
+struct CompactCase
+{
+    const char* manager; // a window manager's program, or nullptr for none
+    int size;            // the compact size step: 1 or 2
+};
+
+/** The application in its compact touch layout, restored from a host state that a processor
+    wrote with the compact layout on at a size step. */
+class AppRunCompact : public AppRunOnScreenBase, public ::testing::WithParamInterface<CompactCase>
+{
+};
+
+TEST_P (AppRunCompact, WindowShowsTheCompactRootAtItsSizeStep)
+{
+    const auto& param = GetParam();
+    ASSERT_NO_FATAL_FAILURE (startDisplay (param.manager, 1920, 1080));
+
+    juce::MemoryBlock state;
+    {
+        velt::test::GuiSession elsewhere;
+        velt::test::linkSharedWaveCache (elsewhere.getHome());
+        VeltAudioProcessor processor;
+        processor.setMobileEditor (true);
+        processor.setMobileEditorSize (param.size);
+        processor.getStateInformation (state);
+    }
+
+    // The overlay of a first start would cover the view.
+    velt::test::linkSharedWaveCache (home);
+    settingsFile().getParentDirectory().createDirectory();
+    settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"filterState\" val=\""
+                                    + state.toBase64Encoding() + "\"/>\n</PROPERTIES>\n");
+    startFirst();
+
+    juce::StringPairArray geometry;
+    ASSERT_TRUE (waitUntil ([&]
+    {
+        const auto before = windowGeometry();
+        juce::Thread::sleep (500);
+        geometry = windowGeometry();
+        return geometry["WIDTH"].getIntValue() > 0 && geometry == before;
+    }, 30000)) << log.loadFileAsString();
+
+    // Kept with the build so anyone can look at the running window.
+    const juce::File artifacts (VELT_ARTIFACT_DIR);
+    artifacts.createDirectory();
+    const auto shotFile = artifacts.getChildFile (juce::String ("compact-window-") + (param.manager != nullptr ? "openbox" : "bare")
+                                                  + "-" + juce::String (param.size) + ".png");
+    shotFile.deleteFile();
+    runCommand (onDisplay ({ "import", "-window", "root", shotFile.getFullPathName() }));
+    const auto shot = juce::ImageFileFormat::loadFrom (shotFile);
+    ASSERT_TRUE (shot.isValid());
+
+    // The root is found by its band behind the program row: the first row of the window
+    // mostly in the band's grey, 175 root pixels below the root's top.
+    const auto scale = param.size;
+    const auto width = 568 * scale;
+    const auto height = 320 * scale;
+    const juce::Colour bandGrey (0xff303030);
+    const auto windowX = geometry["X"].getIntValue();
+    const auto windowWidth = geometry["WIDTH"].getIntValue();
+    int left = -1, top = -1;
+
+    for (int y = geometry["Y"].getIntValue(); y < shot.getHeight() && top < 0; ++y)
+    {
+        int grey = 0, first = -1;
+
+        for (int x = windowX; x < windowX + windowWidth; ++x)
+            if (shot.getPixelAt (x, y) == bandGrey)
+            {
+                ++grey;
+                first = first < 0 ? x : first;
+            }
+
+        if (grey > width / 2)
+        {
+            left = first;
+            top = y - 175 * scale;
+        }
+    }
+
+    ASSERT_GE (top, 0) << "no band in the window";
+    const auto at = [&] (int x, int y) { return shot.getPixelAt (left + x * scale + scale / 2, top + y * scale + scale / 2); };
+
+    EXPECT_EQ (at (300, 180), juce::Colour (0xff303030)) << "the band behind the program row";
+    EXPECT_EQ (at (330, 212), juce::Colour (0xff303030));
+    EXPECT_EQ (at (560, 300), juce::Colour (0xff000000)) << "the black ground";
+    EXPECT_EQ (at (2, 100), juce::Colour (0xff323e44)) << "the OSC page";
+
+    quitFirst();
+
+    juce::MemoryBlock blob;
+    const auto stored = storedHostState (blob);
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getChildElementAllSubText ("EditorWidth", {}).getIntValue(), width);
+    EXPECT_EQ (stored->getChildElementAllSubText ("EditorHeight", {}).getIntValue(), height);
+    EXPECT_EQ (stored->getChildElementAllSubText ("MobileEditor", {}), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P (Layouts, AppRunCompact, ::testing::Values (
+    CompactCase { nullptr, 1 }, CompactCase { nullptr, 2 }, CompactCase { "/usr/bin/openbox", 1 },
+    CompactCase { "/usr/bin/openbox", 2 }));
 }
