@@ -59,31 +59,11 @@ IphoneMainComponent::IphoneMainComponent (VeltAudioProcessor& processorToUse)
 {
     using RootWidgets::makeIconButton;
     using RootWidgets::makeLabel;
-    using RootWidgets::makeMeter;
     const auto left = juce::Justification::centredLeft;
 
     visualiser = std::make_unique<juce::AudioVisualiserComponent> (1);
     addChild (*visualiser);
-    pitchBendCaption = makeLabel ("PITCH B.", captionHeight, left);
-    addChild (*pitchBendCaption, captionBounds (4));
-    pitchBendMeter = makeMeter (true);
-    addChild (*pitchBendMeter, meterBounds (4));
-    glideCaption = makeLabel ("GLIDE", captionHeight, left);
-    addChild (*glideCaption, captionBounds (3));
-    glideMeter = makeMeter (false);
-    addChild (*glideMeter, meterBounds (3));
-    rawVibratoCaption = makeLabel ("VIB.RAW", captionHeight, left);
-    addChild (*rawVibratoCaption, captionBounds (2));
-    rawVibratoMeter = makeMeter (false);
-    addChild (*rawVibratoMeter, meterBounds (2));
-    vibratoCaption = makeLabel ("VIBRATO", captionHeight, left);
-    addChild (*vibratoCaption, captionBounds (1));
-    vibratoMeter = makeMeter (true);
-    addChild (*vibratoMeter, meterBounds (1));
-    breathMeter = makeMeter (false);
-    addChild (*breathMeter, meterBounds (0));
-    breathCaption = makeLabel ("BREATH", captionHeight, left);
-    addChild (*breathCaption, captionBounds (0));
+    meterRows.build (*this, captionHeight, captionBounds, meterBounds);
     meterHeading = makeLabel ("MIDI MONITOR", smallTextHeight, juce::Justification::centred);
     addChild (*meterHeading, { 400, 216, 152, 24 });
     programName = makeLabel ("PROGRAM NAME", programTextHeight, left);
@@ -140,11 +120,7 @@ IphoneMainComponent::IphoneMainComponent (VeltAudioProcessor& processorToUse)
     addChild (*presetsButton);
 
     slots.visualiser = visualiser.get();
-    slots.pitchBendMeter = pitchBendMeter.get();
-    slots.glideMeter = glideMeter.get();
-    slots.rawVibratoMeter = rawVibratoMeter.get();
-    slots.vibratoMeter = vibratoMeter.get();
-    slots.breathMeter = breathMeter.get();
+    meterRows.fillSlots (slots);
     slots.programName = programName.get();
     slots.settings = settingsButton.get();
     slots.keyboardToggle = keyboardButton.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/shell/MainComponentBase.h"
+#include "editor/shell/RootWidgets.h"
 
 #include <memory>
 
@@ -50,15 +51,8 @@ private:
 
     // In creation order, which is also the z-order.
     std::unique_ptr<juce::AudioVisualiserComponent> visualiser;
-    std::unique_ptr<juce::Label> pitchBendCaption;
-    std::unique_ptr<orvojuce::OrvoLed> pitchBendMeter;
-    std::unique_ptr<juce::Label> glideCaption;
-    std::unique_ptr<orvojuce::OrvoLed> glideMeter;
-    std::unique_ptr<juce::Label> rawVibratoCaption;
-    std::unique_ptr<orvojuce::OrvoLed> rawVibratoMeter;
-    std::unique_ptr<juce::Label> vibratoCaption;
-    std::unique_ptr<orvojuce::OrvoLed> vibratoMeter, breathMeter;
-    std::unique_ptr<juce::Label> breathCaption, meterHeading, programName;
+    RootWidgets::MeterRows meterRows;
+    std::unique_ptr<juce::Label> meterHeading, programName;
     std::unique_ptr<juce::TabbedComponent> tabs;
     std::unique_ptr<juce::Label> sizeLabel;
     std::unique_ptr<juce::ImageButton> settingsButton, keyboardButton, exportButton, importButton;

@@ -1,5 +1,6 @@
 #include "lists/IphonePresetListComponent.h"
 
+#include "lists/BankTableColumns.h"
 #include "lists/ListTableStyle.h"
 
 namespace
@@ -106,17 +107,7 @@ int IphonePresetListComponent::getNumRows()
 
 juce::String IphonePresetListComponent::getCellText (int row, int columnId)
 {
-    if (! juce::isPositiveAndBelow (row, processor.getNumPrograms()))
-        return {};
-
-    switch (columnId)
-    {
-        case numberColumn:  return juce::String::formatted ("%03d", row);
-        case nameColumn:    return processor.getProgramName (row);
-        case authorColumn:  return processor.getBankProgramAuthor (row);
-        case commentColumn: return processor.getBankProgramComment (row);
-        default:            return {};
-    }
+    return BankTableColumns::getCellText (processor, row, columnId);
 }
 
 void IphonePresetListComponent::paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/AsyncRowRepainter.h"
+#include "lists/BankTableColumns.h"
 #include "lists/ProgramSelection.h"
 #include "processor/VeltAudioProcessor.h"
 
@@ -21,7 +22,9 @@ public:
     static constexpr int designHeight = 296;
     static constexpr int rowHeight = 24;
 
-    enum ColumnIds { numberColumn = 1, nameColumn, authorColumn, commentColumn };
+    using ColumnIds = BankTableColumns::ColumnIds;
+    static constexpr auto numberColumn = BankTableColumns::numberColumn, nameColumn = BankTableColumns::nameColumn,
+                          authorColumn = BankTableColumns::authorColumn, commentColumn = BankTableColumns::commentColumn;
 
     /** close replaces the editor's showProgramList (false, false). */
     IphonePresetListComponent (VeltAudioProcessor& processor, ProgramSelection::Close close = {});

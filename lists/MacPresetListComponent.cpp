@@ -1,5 +1,6 @@
 #include "lists/MacPresetListComponent.h"
 
+#include "lists/BankTableColumns.h"
 #include "lists/ListTableStyle.h"
 
 namespace
@@ -90,17 +91,7 @@ int MacPresetListComponent::getNumRows()
 
 juce::String MacPresetListComponent::getCellText (int row, int columnId)
 {
-    if (! juce::isPositiveAndBelow (row, processor.getNumPrograms()))
-        return {};
-
-    switch (columnId)
-    {
-        case numberColumn:  return juce::String::formatted ("%03d", row);
-        case nameColumn:    return processor.getProgramName (row);
-        case authorColumn:  return processor.getBankProgramAuthor (row);
-        case commentColumn: return processor.getBankProgramComment (row);
-        default:            return {};
-    }
+    return BankTableColumns::getCellText (processor, row, columnId);
 }
 
 void MacPresetListComponent::paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected)

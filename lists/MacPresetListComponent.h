@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/AsyncRowRepainter.h"
+#include "lists/BankTableColumns.h"
 #include "lists/ProgramSelection.h"
 #include "processor/VeltAudioProcessor.h"
 
@@ -31,7 +32,9 @@ public:
     /** What a drag from this table carries; drops with anything else are ignored. */
     static constexpr const char* dragDescription = "InternalDragging";
 
-    enum ColumnIds { numberColumn = 1, nameColumn, authorColumn, commentColumn };
+    using ColumnIds = BankTableColumns::ColumnIds;
+    static constexpr auto numberColumn = BankTableColumns::numberColumn, nameColumn = BankTableColumns::nameColumn,
+                          authorColumn = BankTableColumns::authorColumn, commentColumn = BankTableColumns::commentColumn;
 
     MacPresetListComponent (VeltAudioProcessor& processor, bool writeMode);
     ~MacPresetListComponent() override;

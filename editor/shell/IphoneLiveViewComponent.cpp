@@ -17,7 +17,6 @@ IphoneLiveViewComponent::IphoneLiveViewComponent (VeltAudioProcessor& processorT
     : MainComponentBase (processorToUse)
 {
     using RootWidgets::makeLabel;
-    using RootWidgets::makeMeter;
     const auto left = juce::Justification::centredLeft;
 
     auto add = [this] (auto& child, juce::Rectangle<int> bounds = {})
@@ -37,26 +36,7 @@ IphoneLiveViewComponent::IphoneLiveViewComponent (VeltAudioProcessor& processorT
     nextButton = RootWidgets::makeTextButton (">", *this);
     add (nextButton, { 152, 72, 120, 112 });
 
-    pitchBendCaption = makeLabel ("PITCH B.", captionHeight, left);
-    add (pitchBendCaption, captionBounds (4));
-    pitchBendMeter = makeMeter (true);
-    add (pitchBendMeter, meterBounds (4));
-    glideCaption = makeLabel ("GLIDE", captionHeight, left);
-    add (glideCaption, captionBounds (3));
-    glideMeter = makeMeter (false);
-    add (glideMeter, meterBounds (3));
-    rawVibratoCaption = makeLabel ("VIB.RAW", captionHeight, left);
-    add (rawVibratoCaption, captionBounds (2));
-    rawVibratoMeter = makeMeter (false);
-    add (rawVibratoMeter, meterBounds (2));
-    vibratoCaption = makeLabel ("VIBRATO", captionHeight, left);
-    add (vibratoCaption, captionBounds (1));
-    vibratoMeter = makeMeter (true);
-    add (vibratoMeter, meterBounds (1));
-    breathMeter = makeMeter (false);
-    add (breathMeter, meterBounds (0));
-    breathCaption = makeLabel ("BREATH", captionHeight, left);
-    add (breathCaption, captionBounds (0));
+    meterRows.build (*this, captionHeight, captionBounds, meterBounds);
 
     programName = makeLabel ("Program Name", programTextHeight, left);
     add (programName, { 120, 8, 432, 56 });
@@ -73,11 +53,7 @@ IphoneLiveViewComponent::IphoneLiveViewComponent (VeltAudioProcessor& processorT
     slots.visualiser = visualiser.get();
     slots.previousProgram = previousButton.get();
     slots.nextProgram = nextButton.get();
-    slots.pitchBendMeter = pitchBendMeter.get();
-    slots.glideMeter = glideMeter.get();
-    slots.rawVibratoMeter = rawVibratoMeter.get();
-    slots.vibratoMeter = vibratoMeter.get();
-    slots.breathMeter = breathMeter.get();
+    meterRows.fillSlots (slots);
     slots.programName = programName.get();
     slots.programNumber = programNumber.get();
     slots.keyboard = keyboard.get();

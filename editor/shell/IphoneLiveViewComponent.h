@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/shell/MainComponentBase.h"
+#include "editor/shell/RootWidgets.h"
 
 #include <memory>
 
@@ -30,15 +31,8 @@ private:
     // In creation order, which is also the z-order.
     std::unique_ptr<juce::AudioVisualiserComponent> visualiser;
     std::unique_ptr<juce::TextButton> mainViewButton, previousButton, nextButton;
-    std::unique_ptr<juce::Label> pitchBendCaption;
-    std::unique_ptr<orvojuce::OrvoLed> pitchBendMeter;
-    std::unique_ptr<juce::Label> glideCaption;
-    std::unique_ptr<orvojuce::OrvoLed> glideMeter;
-    std::unique_ptr<juce::Label> rawVibratoCaption;
-    std::unique_ptr<orvojuce::OrvoLed> rawVibratoMeter;
-    std::unique_ptr<juce::Label> vibratoCaption;
-    std::unique_ptr<orvojuce::OrvoLed> vibratoMeter, breathMeter;
-    std::unique_ptr<juce::Label> breathCaption, programName, programNumber;
+    RootWidgets::MeterRows meterRows;
+    std::unique_ptr<juce::Label> programName, programNumber;
     std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
     std::unique_ptr<juce::TextButton> octaveUp, octaveDown;
 

@@ -53,4 +53,42 @@ std::unique_ptr<juce::ImageButton> makeIconButton (const juce::String& icon, juc
     button->addListener (&listener);
     return button;
 }
+
+void MeterRows::build (juce::Component& parent, float captionHeight, const Place& captionBounds, const Place& meterBounds)
+{
+    static constexpr const char* names[numRows] = { "BREATH", "VIBRATO", "VIB.RAW", "GLIDE", "PITCH B." };
+    static constexpr bool bipolar[numRows] = { false, true, false, false, true };
+
+    auto addCaption = [&] (int row)
+    {
+        captions[(size_t) row] = makeLabel (names[row], captionHeight, juce::Justification::centredLeft);
+        parent.addAndMakeVisible (*captions[(size_t) row]);
+        captions[(size_t) row]->setBounds (captionBounds (row));
+    };
+
+    auto addMeter = [&] (int row)
+    {
+        meters[(size_t) row] = makeMeter (bipolar[row]);
+        parent.addAndMakeVisible (*meters[(size_t) row]);
+        meters[(size_t) row]->setBounds (meterBounds (row));
+    };
+
+    for (int row = pitchBend; row > breath; --row)
+    {
+        addCaption (row);
+        addMeter (row);
+    }
+
+    addMeter (breath);
+    addCaption (breath);
+}
+
+void MeterRows::fillSlots (MainComponentBase::WidgetSlots& slots) const
+{
+    slots.breathMeter = meters[breath].get();
+    slots.vibratoMeter = meters[vibrato].get();
+    slots.rawVibratoMeter = meters[rawVibrato].get();
+    slots.glideMeter = meters[glide].get();
+    slots.pitchBendMeter = meters[pitchBend].get();
+}
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/shell/MainComponentBase.h"
 
+#include <array>
+#include <functional>
 #include <memory>
-
-namespace orvojuce
-{
-class OrvoLed;
-}
 
 /** The widgets the compact root and the live view build alike. */
 namespace RootWidgets
@@ -28,6 +25,23 @@ std::unique_ptr<juce::TextButton> makeOctaveButton (const juce::String& text, ju
 
 /** An unnamed icon button with listener; an empty icon gives an invisible clickable area. */
 std::unique_ptr<juce::ImageButton> makeIconButton (const juce::String& icon, juce::Button::Listener& listener);
+
+/** The five controller meters with their captions, rows in the order BREATH, VIBRATO,
+    VIB.RAW, GLIDE, PITCH B. */
+struct MeterRows
+{
+    enum Row { breath, vibrato, rawVibrato, glide, pitchBend, numRows };
+    using Place = std::function<juce::Rectangle<int> (int row)>;
+
+    /** Adds them to parent from the bottom row up, each caption before its meter but the
+        breath row's, which comes after it; captions at captionHeight. */
+    void build (juce::Component& parent, float captionHeight, const Place& captionBounds, const Place& meterBounds);
+
+    void fillSlots (MainComponentBase::WidgetSlots& slots) const;
+
+    std::array<std::unique_ptr<juce::Label>, numRows> captions;
+    std::array<std::unique_ptr<orvojuce::OrvoLed>, numRows> meters;
+};
 
 /** Text buttons of the roots' program rows. */
 inline const juce::Colour textButtonColour { 0xff505050 };
