@@ -536,13 +536,7 @@ TEST_P (AppRunCompact, WindowShowsTheCompactRootAtItsSizeStep)
     startFirst();
 
     juce::StringPairArray geometry;
-    ASSERT_TRUE (waitUntil ([&]
-    {
-        const auto before = windowGeometry();
-        juce::Thread::sleep (500);
-        geometry = windowGeometry();
-        return geometry["WIDTH"].getIntValue() > 0 && geometry == before;
-    }, 30000)) << log.loadFileAsString();
+    ASSERT_TRUE (waitForSettledWindow (geometry)) << log.loadFileAsString();
 
     // Kept with the build so anyone can look at the running window.
     const juce::File artifacts (VELT_ARTIFACT_DIR);
