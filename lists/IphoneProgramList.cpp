@@ -1,7 +1,7 @@
 #include "lists/IphoneProgramList.h"
 
 #include "editor/services/IconButtons.h"
-#include "lists/CommunityTabPlaceholder.h"
+#include "lists/IphoneCommunityListComponent.h"
 #include "lists/IphonePresetListComponent.h"
 #include "lists/ListTableStyle.h"
 #include "lists/ProgramSelection.h"
@@ -29,7 +29,7 @@ IphoneProgramList::IphoneProgramList (VeltAudioProcessor& processorToUse)
     tabs = std::make_unique<MyTab>();
     addAndMakeVisible (*tabs);
     tabs->addTab (TRANS ("Presets"), tabColour, new IphonePresetListComponent (processor), true);
-    tabs->addTab (TRANS ("Community"), tabColour, new CommunityTabPlaceholder(), true);
+    tabs->addTab (TRANS ("Community"), tabColour, new IphoneCommunityListComponent (processor), true);
     tabs->setCurrentTabIndex (0);
     tabs->setBounds (0, 0, designWidth, designHeight);
 

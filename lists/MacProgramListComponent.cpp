@@ -1,7 +1,6 @@
 #include "lists/MacProgramListComponent.h"
 
 #include "editor/services/PanelHeading.h"
-#include "lists/CommunityTabPlaceholder.h"
 #include "lists/ListTableStyle.h"
 #include "lists/MacCommunityListComponent.h"
 #include "lists/MacPresetListComponent.h"
