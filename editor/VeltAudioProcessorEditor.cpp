@@ -2,13 +2,14 @@
 
 #include "editor/IphoneMainComponent.h"
 #include "editor/MacCardComponent.h"
-#include "editor/SettingsStandIns.h"
 #include "editor/shell/MacInfoComponent.h"
 #include "lists/IphoneProgramList.h"
 #include "lists/MacProgramListComponent.h"
 #include "online/UpdateService.h"
 #include "orvojuce/widgets/OrvoAlertComponent.h"
 #include "processor/VeltAudioProcessor.h"
+#include "settings/MacMiniSettingsComponent.h"
+#include "settings/MacSettingsComponent.h"
 
 #include <limits>
 

@@ -1,6 +1,7 @@
 #include "editor/IphoneMainComponent.h"
 #include "editor/MacCardComponent.h"
-#include "editor/SettingsStandIns.h"
+#include "settings/MacMiniSettingsComponent.h"
+#include "settings/MacSettingsComponent.h"
 #include "editor/VeltAudioProcessorEditor.h"
 #include "editor/services/VeltLookAndFeel.h"
 #include "tests/support/gui/ApplicationStandIn.h"
