@@ -81,8 +81,8 @@ TEST_F (TranslationTablesTest, BothTablesHoldTheSameKeysAndParseWhole)
         EXPECT_EQ (english.translate (key), key);
         const auto text = japanese.translate (key);
 
-        // "OK" reads the same in Japanese interfaces.
-        if (key != "$0" && key != "OK")
+        // "OK", symbols and units read the same in Japanese interfaces.
+        if (! juce::StringArray { "$0", "OK", "X", "?", "Hz", "MIDI", "XXX" }.contains (key))
         {
             EXPECT_TRUE (hasJapaneseCharacter (text)) << "no Japanese text for \"" << key << "\": " << text;
         }
