@@ -3,7 +3,7 @@
 // audio tap while editors come and go, and a picture for a reviewer.
 
 #include "editor/MacCardComponent.h"
-#include "editor/SettingsStandIns.h"
+#include "settings/MacSettingsComponent.h"
 #include "editor/VeltAudioProcessorEditor.h"
 #include "editor/pages/IphoneAmpEgEditors.h"
 #include "editor/pages/IphoneEffectEditors.h"
