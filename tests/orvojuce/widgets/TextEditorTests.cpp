@@ -72,7 +72,7 @@ TEST (OrvoTextEditorKeys, PlainEscapeAndReturnEndTheEditOthersReachTheTextEditor
         notes = {};
 
         window.key (c.keyCode, c.mods);
-        velt::test::pumpFor (20); // juce::TextEditor notifies its listeners asynchronously
+        ASSERT_TRUE (velt::test::pumpPosted()); // juce::TextEditor notifies its listeners asynchronously
 
         EXPECT_EQ (! editor.hasKeyboardFocus (false), c.endsEdit);
         EXPECT_EQ (editor.escapePressed, c.escapePressed);

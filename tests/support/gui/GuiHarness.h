@@ -74,6 +74,10 @@ bool pumpUntil (const std::function<bool()>& predicate, int timeoutMs = 5000);
 /** Runs the message loop for milliseconds, so posted messages and asynchronous calls arrive. */
 void pumpFor (int milliseconds = 50);
 
+/** Runs the message loop until every message posted before the call has been delivered
+    (the queue is first in, first out), or timeoutMs have passed; returns whether they were. */
+bool pumpPosted (int timeoutMs = 30000);
+
 /** A component rendered into an image with createComponentSnapshot (children included, no
     window needed), to be probed and kept as a PNG beside the build. */
 class Snapshot
