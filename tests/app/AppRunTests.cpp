@@ -63,12 +63,13 @@ protected:
         return env;
     }
 
-    /** The visible application window's X, Y, WIDTH and HEIGHT, or an empty set. */
-    juce::StringPairArray windowGeometry() const
+    /** The visible window's X, Y, WIDTH and HEIGHT (the application's unless another title
+        pattern is given), or an empty set. */
+    juce::StringPairArray windowGeometry (const juce::String& title = "^VELT3$") const
     {
         juce::StringPairArray geometry;
         const auto lines = juce::StringArray::fromLines (
-            runCommand (onDisplay ({ "xdotool", "search", "--onlyvisible", "--name", "^VELT3$", "getwindowgeometry", "--shell" })));
+            runCommand (onDisplay ({ "xdotool", "search", "--onlyvisible", "--name", title, "getwindowgeometry", "--shell" })));
 
         for (const auto& line : lines)
             if (line.contains ("="))
@@ -434,66 +435,142 @@ protected:
                && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
     }
 
+    /** Starts the application, waits until its window settles at 1460 wide and the root shows
+        in a screenshot (artifacts/desktop-window.png), and finds the root's origin in it. */
+    void showRoot()
+    {
+        startFirst();
+
+        juce::StringPairArray geometry;
+        ASSERT_TRUE (waitForSettledWindow (geometry)) << log.loadFileAsString();
+        EXPECT_EQ (geometry["WIDTH"].getIntValue(), 1460);
+
+        // The root's left margin is its background from the top to the footer: its first
+        // column there, and that column's first row, are the root's origin on the screen.
+        // While the loading overlay darkens the root nothing matches.
+        const auto findRoot = [&]
+        {
+            const juce::Colour background (0xFF242424);
+            const auto left = juce::jmax (0, geometry["X"].getIntValue() - 64);
+            const auto middle = geometry["Y"].getIntValue() + geometry["HEIGHT"].getIntValue() / 2;
+
+            for (int x = left; x < left + 256; ++x)
+            {
+                if (shot.getPixelAt (x, middle) != background)
+                    continue;
+
+                for (int y = juce::jmax (0, geometry["Y"].getIntValue() - 64); y < middle; ++y)
+                {
+                    if (shot.getPixelAt (x + 2, y) == background)
+                    {
+                        origin = { x, y };
+                        return true;
+                    }
+                }
+            }
+
+            return false;
+        };
+
+        ASSERT_TRUE (waitUntil ([&]
+        {
+            shot = screenshot ("desktop-window");
+            return shot.isValid() && findRoot();
+        }, 30000)) << log.loadFileAsString();
+    }
+
+    /** The colour the last screenshot shows at the root's point (x, y). */
+    juce::Colour at (int x, int y) const
+    {
+        const auto p = onScreen (x, y);
+        return shot.getPixelAt (p.x, p.y);
+    }
+
+    /** Clicks the root's point (x, y) on the screen. */
+    void click (int x, int y) const
+    {
+        const auto p = onScreen (x, y);
+        runCommand (onDisplay ({ "xdotool", "mousemove", juce::String (p.x), juce::String (p.y), "click", "1" }));
+    }
+
     juce::Point<int> origin;
+    juce::Image shot;
 };
 
 TEST_P (DesktopWindow, ShowsTheDesktopEditorAndItsListButtonOpensTheProgramList)
 {
-    startFirst();
-
-    juce::StringPairArray geometry;
-    ASSERT_TRUE (waitForSettledWindow (geometry)) << log.loadFileAsString();
-
-    EXPECT_EQ (geometry["WIDTH"].getIntValue(), 1460);
-
-    // The root's left margin is its background from the top to the footer: its first column
-    // there, and that column's first row, are the root's origin on the screen. While the
-    // loading overlay darkens the root nothing matches.
-    juce::Image shot;
-    const auto findRoot = [&]
-    {
-        const juce::Colour background (0xFF242424);
-        const auto left = juce::jmax (0, geometry["X"].getIntValue() - 64);
-        const auto middle = geometry["Y"].getIntValue() + geometry["HEIGHT"].getIntValue() / 2;
-
-        for (int x = left; x < left + 256; ++x)
-        {
-            if (shot.getPixelAt (x, middle) != background)
-                continue;
-
-            for (int y = juce::jmax (0, geometry["Y"].getIntValue() - 64); y < middle; ++y)
-            {
-                if (shot.getPixelAt (x + 2, y) == background)
-                {
-                    origin = { x, y };
-                    return true;
-                }
-            }
-        }
-
-        return false;
-    };
-
-    ASSERT_TRUE (waitUntil ([&]
-    {
-        shot = screenshot ("desktop-window");
-        return shot.isValid() && findRoot();
-    }, 30000)) << log.loadFileAsString();
+    ASSERT_NO_FATAL_FAILURE (showRoot());
 
     EXPECT_EQ (shot.getPixelAt (origin.x + 1460 - 4, origin.y + 4), juce::Colour (0xFF242424)) << "the root is 1460 wide";
-    const auto at = [&] (int x, int y) { const auto p = onScreen (x, y); return shot.getPixelAt (p.x, p.y); };
     EXPECT_TRUE (near (at (18, 244), juce::Colour (0xFF323E44))) << at (18, 244).toDisplayString (true);
     EXPECT_TRUE (near (at (130, 44), juce::Colour (0xFFC0C0C0), 40)) << at (130, 44).toDisplayString (true);
     EXPECT_TRUE (near (at (300, 44), juce::Colour (0xFF000000))) << at (300, 44).toDisplayString (true);
 
     // The list button (c - 164, 24, 40, 40) opens the program list panel over the root.
-    const auto list = onScreen (876 - 164 + 20, 44);
-    runCommand (onDisplay ({ "xdotool", "mousemove", juce::String (list.x), juce::String (list.y), "click", "1" }));
+    click (876 - 164 + 20, 44);
     ASSERT_TRUE (waitUntil ([&]
     {
         shot = screenshot ("desktop-window-program-list");
         return shot.isValid() && near (at (8, 8), juce::Colour (0xFF323E44), 2);
     }, 20000)) << at (8, 8).toDisplayString (true);
+
+    quitFirst();
+}
+
+TEST_P (DesktopWindow, SettingsButtonOpensTheSettingsPageAndItsAudioSetupOpensTheDevicesWindow)
+{
+    ASSERT_NO_FATAL_FAILURE (showRoot());
+
+    // The page, 876 x 444 at scale 2 over the root's corner, is found by its two separators
+    // (page x 296 and 576, two root pixels wide): the first starts at root y 64, the second at 48.
+    const juce::Colour background (0xFF323E44);
+    const auto separator = background.overlaidWith (juce::Colour (0xC0FFFFFF));
+    const struct { int x, y; bool onSeparator; } probes[] = {
+        { 593, 400, true }, { 1153, 400, true }, { 1153, 60, true }, { 593, 60, false },
+        { 589, 400, false }, { 597, 400, false }, { 1149, 400, false }, { 1157, 400, false },
+        { 4, 4, false }, { 1740, 880, false }, { 1740, 8, false },
+    };
+
+    const auto pageShown = [&]
+    {
+        for (const auto& probe : probes)
+            if (! near (at (probe.x, probe.y), probe.onSeparator ? separator : background))
+                return false;
+
+        return true;
+    };
+
+    const auto probesSeen = [&]
+    {
+        juce::String seen;
+        for (const auto& probe : probes)
+            seen << probe.x << ", " << probe.y << ": " << at (probe.x, probe.y).toDisplayString (true) << "\n";
+        return seen;
+    };
+
+    // The settings button (c + 172, 24, 40, 40).
+    click (876 + 172 + 20, 44);
+    ASSERT_TRUE (waitUntil ([&]
+    {
+        shot = screenshot ("settings-window");
+        return shot.isValid() && pageShown();
+    }, 20000)) << probesSeen();
+
+    // "Open Audio and MIDI Setup..." (32, 72, 248, 24 on the page) opens the framework's own
+    // window through the holder the application installed.
+    const juce::String audioTitle ("^Audio/MIDI Settings$");
+    EXPECT_EQ (windowGeometry (audioTitle).size(), 0);
+    click (2 * (32 + 124), 2 * (72 + 12));
+
+    juce::StringPairArray audioWindow;
+    ASSERT_TRUE (waitUntil ([&]
+    {
+        audioWindow = windowGeometry (audioTitle);
+        return audioWindow["WIDTH"].getIntValue() > 0 && audioWindow["HEIGHT"].getIntValue() > 0;
+    }, 20000)) << log.loadFileAsString();
+
+    EXPECT_NE (audioWindow["WINDOW"], windowGeometry()["WINDOW"]) << "a window of its own";
+    screenshot ("settings-window-audio-setup");
 
     quitFirst();
 }
