@@ -61,7 +61,7 @@ IphoneMainComponent::IphoneMainComponent (VeltAudioProcessor& processorToUse)
     using RootWidgets::makeLabel;
     const auto left = juce::Justification::centredLeft;
 
-    visualiser = std::make_unique<juce::AudioVisualiserComponent> (1);
+    visualiser = std::make_unique<VisualiserView> (visualiserBufferSize);
     addChild (*visualiser);
     meterRows.build (*this, captionHeight, captionBounds, meterBounds);
     meterHeading = makeLabel ("MIDI MONITOR", smallTextHeight, juce::Justification::centred);

@@ -50,7 +50,7 @@ private:
     void addChild (juce::Component& child, juce::Rectangle<int> bounds = {});
 
     // In creation order, which is also the z-order.
-    std::unique_ptr<juce::AudioVisualiserComponent> visualiser;
+    std::unique_ptr<VisualiserView> visualiser;
     RootWidgets::MeterRows meterRows;
     std::unique_ptr<juce::Label> meterHeading, programName;
     std::unique_ptr<juce::TabbedComponent> tabs;

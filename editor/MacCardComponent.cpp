@@ -36,7 +36,7 @@ MacCardComponent::MacCardComponent (VeltAudioProcessor& processorToUse)
     keyboard = std::make_unique<juce::MidiKeyboardComponent> (getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard);
     addAndMakeVisible (*keyboard);
     keyboard->setBounds (MacCardLayout::keyboardBounds);
-    visualiser = std::make_unique<juce::AudioVisualiserComponent> (1);
+    visualiser = std::make_unique<VisualiserView> (visualiserBufferSize);
     addAndMakeVisible (*visualiser);
     visualiser->setBounds (MacCardLayout::visualiserBounds);
 

@@ -56,7 +56,7 @@ public:
     }
 
     juce::MidiKeyboardComponent& getKeyboard() const noexcept { return *keyboard; }
-    juce::AudioVisualiserComponent& getVisualiser() const noexcept { return *visualiser; }
+    VisualiserView& getVisualiser() const noexcept { return *visualiser; }
     juce::TextButton& getOctaveUpButton() const noexcept { return *octaveUp; }
     juce::TextButton& getOctaveDownButton() const noexcept { return *octaveDown; }
 
@@ -100,7 +100,7 @@ private:
     std::unique_ptr<VeltFxTabbedComponent> effectTabs;
     std::unique_ptr<juce::TabbedComponent> lfoModGroup, pitchRoutingGroup;
     std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
-    std::unique_ptr<juce::AudioVisualiserComponent> visualiser;
+    std::unique_ptr<VisualiserView> visualiser;
     std::array<std::unique_ptr<juce::ImageButton>, MacCardLayout::numIcons> iconButtons;
     std::unique_ptr<juce::TextButton> octaveUp, octaveDown;
 

@@ -27,7 +27,7 @@ IphoneLiveViewComponent::IphoneLiveViewComponent (VeltAudioProcessor& processorT
             child->setBounds (bounds);
     };
 
-    visualiser = std::make_unique<juce::AudioVisualiserComponent> (1);
+    visualiser = std::make_unique<VisualiserView> (visualiserBufferSize);
     add (visualiser);
     mainViewButton = RootWidgets::makeTextButton ("MAIN VIEW", *this);
     add (mainViewButton, { 8, 280, 72, 24 });

@@ -29,7 +29,7 @@ public:
 
 private:
     // In creation order, which is also the z-order.
-    std::unique_ptr<juce::AudioVisualiserComponent> visualiser;
+    std::unique_ptr<VisualiserView> visualiser;
     std::unique_ptr<juce::TextButton> mainViewButton, previousButton, nextButton;
     RootWidgets::MeterRows meterRows;
     std::unique_ptr<juce::Label> programName, programNumber;

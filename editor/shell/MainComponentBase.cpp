@@ -70,9 +70,6 @@ void MainComponentBase::initialise()
         refreshKeyWidth();
     }
 
-    if (auto* visualiser = slots.visualiser)
-        visualiser->setBufferSize (visualiserBufferSize);
-
     if (auto* version = slots.version)
         version->setText (juce::String ("ver. ") + JucePlugin_VersionString, juce::dontSendNotification);
 
@@ -232,7 +229,7 @@ void MainComponentBase::showLiveView (bool show)
     }
 
     if (auto* visualiser = slots.visualiser)
-        visualiser->clear();
+        visualiser->clearHistory();
 
     liveViewShown.store (false, std::memory_order_relaxed);
 }
@@ -452,7 +449,7 @@ void MainComponentBase::audioBlockProcessed (const juce::AudioBuffer<float>& buf
 {
     if (! isLiveViewShown())
         if (auto* visualiser = slots.visualiser)
-            visualiser->pushBuffer (buffer);
+            visualiser->pushBlock (buffer);
 }
 
 void MainComponentBase::currentProgramChanged (int)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/services/SettingsPanelHost.h"
+#include "editor/shell/VisualiserView.h"
 #include "orvojuce/widgets/HeldKeyRepeat.h"
 #include "processor/VeltAudioProcessor.h"
 
@@ -66,7 +67,7 @@ public:
         juce::MidiKeyboardComponent* keyboard = nullptr;   ///< must be built on getKeyboardState()
         juce::Button* octaveUp = nullptr;
         juce::Button* octaveDown = nullptr;
-        juce::AudioVisualiserComponent* visualiser = nullptr;
+        VisualiserView* visualiser = nullptr;
         juce::Label* version = nullptr;         ///< "ver. " and the application's version
         juce::Button* liveView = nullptr;       ///< opens the live view over this view
     };

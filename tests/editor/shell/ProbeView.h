@@ -110,7 +110,7 @@ public:
         glide { VeltResources::getImage (VeltResources::unipolarMeterStrip), VeltResources::meterStripFrames },
         bend { VeltResources::getImage (VeltResources::bipolarMeterStrip), VeltResources::meterStripFrames };
     juce::MidiKeyboardComponent keyboard;
-    juce::AudioVisualiserComponent visualiser;
+    VisualiserView visualiser { visualiserBufferSize };
 
     int refreshes = 0;
     int dialogs = 0;
