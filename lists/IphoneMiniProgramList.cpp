@@ -1,5 +1,6 @@
 #include "lists/IphoneMiniProgramList.h"
 
+#include "lists/ListScrolling.h"
 #include "lists/ListTableStyle.h"
 #include "lists/ProgramGrid.h"
 #include "processor/VeltAudioProcessor.h"
@@ -14,12 +15,7 @@ IphoneMiniProgramList::IphoneMiniProgramList (VeltAudioProcessor& processorToUse
     setSize (designWidth, designHeight);
 
     // In the stand-alone application the list is gone before this arrives.
-    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<IphoneMiniProgramList> (this),
-                                      row = processor.getCurrentProgram() / 3]
-    {
-        if (safeThis != nullptr)
-            safeThis->scrollToCurrentRow (row);
-    });
+    ListScrolling::scrollToRowLater (listBox, processor.getCurrentProgram() / 3);
 }
 
 void IphoneMiniProgramList::paint (juce::Graphics& g)
@@ -30,11 +26,6 @@ void IphoneMiniProgramList::paint (juce::Graphics& g)
 void IphoneMiniProgramList::resized()
 {
     listBox.setBounds (getWidth() / 2 - 276, 8, 520, 128);
-}
-
-void IphoneMiniProgramList::scrollToCurrentRow (int row)
-{
-    listBox.scrollToEnsureRowIsOnscreen (row);
 }
 
 int IphoneMiniProgramList::getNumRows()

@@ -25,9 +25,6 @@ public:
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
     void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
 
-    /** Brings row fully into view; posted at construction for the current program's row. */
-    void scrollToCurrentRow (int row);
-
     juce::ListBox& getListBox() noexcept { return listBox; }
 
 private:

@@ -1,35 +1,20 @@
 #include "lists/IphonePresetListComponent.h"
 
-#include "lists/BankTableColumns.h"
-#include "lists/ListTableStyle.h"
-
 namespace
 {
-struct Column
-{
-    int id;
-    const char* header;
-    int width;
-};
-
-// With the 20-pixel scroll bar they fill the width of 568.
-constexpr Column presetColumns[] = {
-    { IphonePresetListComponent::numberColumn, "No.", 40 },
-    { IphonePresetListComponent::nameColumn, "Name", 150 },
-    { IphonePresetListComponent::authorColumn, "Author", 150 },
-    { IphonePresetListComponent::commentColumn, "Comment", 208 },
-};
-
 constexpr int minimumColumnWidth = 30;
 constexpr int scrollBarThickness = 20;
 const juce::Colour buttonColour { 0xff777777 };
 }
 
 IphonePresetListComponent::IphonePresetListComponent (VeltAudioProcessor& processorToUse, ProgramSelection::Close close)
-    : processor (processorToUse), selection (processorToUse, std::move (close))
+    : PresetTableBase (processorToUse, 5, std::move (close))
 {
-    table.setModel (this);
-    addAndMakeVisible (table);
+    // With the 20-pixel scroll bar the columns fill the width of 568.
+    setUpTable (24, rowHeight, { { numberColumn, "No.", 40, minimumColumnWidth, -1 },
+                                 { nameColumn, "Name", 150, minimumColumnWidth, -1 },
+                                 { authorColumn, "Author", 150, minimumColumnWidth, -1 },
+                                 { commentColumn, "Comment", 208, minimumColumnWidth, -1 } });
 
     for (auto [button, text] : { std::pair { &okButton, "OK" }, std::pair { &cancelButton, "Cancel" },
                                  std::pair { &moveDownButton, "Move Down" }, std::pair { &moveUpButton, "Move Up" } })
@@ -40,39 +25,12 @@ IphonePresetListComponent::IphonePresetListComponent (VeltAudioProcessor& proces
         addAndMakeVisible (*button);
     }
 
-    table.setHeaderHeight (24);
-    table.setRowHeight (rowHeight);
     table.getViewport()->setScrollBarThickness (scrollBarThickness);
-
-    for (const auto& column : presetColumns)
-        table.getHeader().addColumn (column.header, column.id, column.width, minimumColumnWidth, -1);
-
     table.updateContent();
 
-    // Opening auditions nothing: the current row is selected without telling the model.
     chosenRow = processor.getCurrentProgram();
-    juce::SparseSet<int> currentRow;
-    currentRow.addRange ({ chosenRow, chosenRow + 1 });
-    table.setSelectedRows (currentRow, juce::dontSendNotification);
-
-    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<IphonePresetListComponent> (this), row = chosenRow]
-    {
-        if (safeThis != nullptr)
-            safeThis->scrollToCurrentRow (row);
-    });
-
+    selectQuietly (chosenRow);
     setSize (designWidth, designHeight);
-    processor.addProcessorListener (this);
-}
-
-IphonePresetListComponent::~IphonePresetListComponent()
-{
-    processor.removeProcessorListener (this);
-}
-
-void IphonePresetListComponent::paint (juce::Graphics& g)
-{
-    g.fillAll (ListTableStyle::background);
 }
 
 void IphonePresetListComponent::resized()
@@ -85,45 +43,14 @@ void IphonePresetListComponent::resized()
     okButton.setBounds (w / 2 + 180, 8, 88, 24);
 }
 
-bool IphonePresetListComponent::keyPressed (const juce::KeyPress& key)
-{
-    if (! key.isKeyCode (juce::KeyPress::escapeKey))
-        return false;
-
-    selection.cancel();
-    return true;
-}
-
-void IphonePresetListComponent::scrollToCurrentRow (int row)
-{
-    table.scrollToEnsureRowIsOnscreen (row);
-}
-
-//==============================================================================
 int IphonePresetListComponent::getNumRows()
 {
     return processor.getNumPrograms();
 }
 
-juce::String IphonePresetListComponent::getCellText (int row, int columnId)
+juce::String IphonePresetListComponent::getCellText (int row, int columnId) const
 {
     return BankTableColumns::getCellText (processor, row, columnId);
-}
-
-void IphonePresetListComponent::paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected)
-{
-    ListTableStyle::paintRowBackground (g, row, width, height, selected);
-}
-
-void IphonePresetListComponent::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected)
-{
-    ListTableStyle::paintCell (g, getCellText (row, columnId), width, height, selected, (float) (height - 10),
-                               { 5, 0, width - 10, height });
-}
-
-void IphonePresetListComponent::programNameChanged (int index)
-{
-    renamedRows.repaintLater (index);
 }
 
 //==============================================================================
@@ -134,11 +61,6 @@ void IphonePresetListComponent::selectedRowsChanged (int lastRowSelected)
         chosenRow = lastRowSelected;
         selection.audition (lastRowSelected, false);
     }
-}
-
-void IphonePresetListComponent::cellDoubleClicked (int row, int, const juce::MouseEvent&)
-{
-    returnKeyPressed (row);
 }
 
 void IphonePresetListComponent::returnKeyPressed (int lastRowSelected)

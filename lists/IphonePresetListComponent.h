@@ -1,20 +1,14 @@
 #pragma once
 
-#include "lists/AsyncRowRepainter.h"
 #include "lists/BankTableColumns.h"
-#include "lists/ProgramSelection.h"
-#include "processor/VeltAudioProcessor.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "lists/PresetTableBase.h"
 
 /** The "Presets" page of the compact program list: the bank as a table under Move Up, Move
     Down, Cancel and OK. Picking a row auditions it; OK, Return or a double-click commits;
     Cancel or Escape restores the snapshot; both close the whole list. Move Up and Move Down
     shift the chosen row (the one last auditioned, at first the current program) one place and
-    save the bank. [message thread, except programNameChanged] */
-class IphonePresetListComponent : public juce::Component,
-                                  public juce::TableListBoxModel,
-                                  public VeltAudioProcessor::Listener,
+    save the bank. [message thread] */
+class IphonePresetListComponent : public PresetTableBase,
                                   public juce::Button::Listener
 {
 public:
@@ -28,30 +22,18 @@ public:
 
     /** close replaces the editor's showProgramList (false, false). */
     IphonePresetListComponent (VeltAudioProcessor& processor, ProgramSelection::Close close = {});
-    ~IphonePresetListComponent() override;
 
-    void paint (juce::Graphics& g) override;
     void resized() override;
-    bool keyPressed (const juce::KeyPress& key) override;
 
     int getNumRows() override;
-    void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected) override;
-    void paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
-    void cellDoubleClicked (int row, int columnId, const juce::MouseEvent& event) override;
     void selectedRowsChanged (int lastRowSelected) override;
     void returnKeyPressed (int lastRowSelected) override;
     void buttonClicked (juce::Button* button) override;
 
-    /** [any thread] Repaints that row later, on the message thread. */
-    void programNameChanged (int index) override;
-
-    void scrollToCurrentRow (int row);
-
     /** The text a cell shows: "%03d", the name, the author or the comment of that slot. */
-    juce::String getCellText (int row, int columnId);
+    juce::String getCellText (int row, int columnId) const override;
 
     int getChosenRow() const noexcept { return chosenRow; }
-    juce::TableListBox& getTable() noexcept { return table; }
     juce::TextButton& getOkButton() noexcept { return okButton; }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
     juce::TextButton& getMoveDownButton() noexcept { return moveDownButton; }
@@ -61,12 +43,8 @@ private:
     /** Moves the chosen row by one place (-1 up, +1 down) when it stays in the bank. */
     void moveChosenRow (int step);
 
-    VeltAudioProcessor& processor;
-    ProgramSelection selection;
     int chosenRow = 0;
-    juce::TableListBox table;
     juce::TextButton okButton, cancelButton, moveDownButton, moveUpButton;
-    AsyncRowRepainter renamedRows { [this] (int row) { row == AsyncRowRepainter::allRows ? table.repaint() : table.repaintRow (row); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IphonePresetListComponent)
 };

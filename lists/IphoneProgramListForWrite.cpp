@@ -1,5 +1,6 @@
 #include "lists/IphoneProgramListForWrite.h"
 
+#include "lists/ListScrolling.h"
 #include "lists/ProgramGrid.h"
 #include "processor/VeltAudioProcessor.h"
 
@@ -35,12 +36,7 @@ IphoneProgramListForWrite::IphoneProgramListForWrite (VeltAudioProcessor& proces
     target = processor.getCurrentProgram();
     list.setRowHeight (ProgramGrid::rowHeight);
     setSize (designWidth, designHeight);
-
-    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<IphoneProgramListForWrite> (this), row = target / 3]
-    {
-        if (safeThis != nullptr)
-            safeThis->scrollToCurrentRow (row);
-    });
+    ListScrolling::scrollToRowLater (list, target / 3);
 }
 
 void IphoneProgramListForWrite::paint (juce::Graphics& g)
@@ -54,11 +50,6 @@ void IphoneProgramListForWrite::resized()
     list.setBounds (w / 2 - 276, 24, 552, 248);
     overwriteButton.setBounds (w / 2 - 124, 280, 104, 24);
     cancelButton.setBounds (w / 2 + 20, 280, 104, 24);
-}
-
-void IphoneProgramListForWrite::scrollToCurrentRow (int row)
-{
-    list.scrollToEnsureRowIsOnscreen (row);
 }
 
 int IphoneProgramListForWrite::getNumRows()

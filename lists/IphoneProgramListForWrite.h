@@ -33,9 +33,6 @@ public:
     /** On Yes (1): stores the edit buffer into chosen, selects it and closes. */
     void overwriteConfirmed (int result, int chosen);
 
-    /** Brings row into view; posted at construction for the target's row. */
-    void scrollToCurrentRow (int row);
-
     int getTarget() const noexcept { return target; }
     juce::ListBox& getListBox() noexcept { return list; }
     juce::TextButton& getOverwriteButton() noexcept { return overwriteButton; }

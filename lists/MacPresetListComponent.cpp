@@ -1,86 +1,29 @@
 #include "lists/MacPresetListComponent.h"
 
-#include "lists/BankTableColumns.h"
 #include "lists/ListTableStyle.h"
 
-namespace
-{
-struct Column
-{
-    int id;
-    const char* header;
-    int width;
-};
-
-// Fixed widths: minimum and maximum equal the width.
-constexpr Column presetColumns[] = {
-    { MacPresetListComponent::numberColumn, "No.", 60 },
-    { MacPresetListComponent::nameColumn, "Name", 400 },
-    { MacPresetListComponent::authorColumn, "Author", 400 },
-    { MacPresetListComponent::commentColumn, "Comment", 858 },
-};
-}
-
 MacPresetListComponent::MacPresetListComponent (VeltAudioProcessor& processorToUse, bool writeModeToUse)
-    : processor (processorToUse), writeMode (writeModeToUse)
+    : PresetTableBase (processorToUse, 8), writeMode (writeModeToUse)
 {
-    addAndMakeVisible (table);
-    table.setModel (this);
-    table.setHeaderHeight (headerHeight);
-    table.setRowHeight (rowHeight);
-
-    for (const auto& column : presetColumns)
-        table.getHeader().addColumn (column.header, column.id, column.width, column.width, column.width);
-
+    // Fixed widths: minimum and maximum equal the width.
+    setUpTable (headerHeight, rowHeight, { { numberColumn, "No.", 60, 60, 60 },
+                                           { nameColumn, "Name", 400, 400, 400 },
+                                           { authorColumn, "Author", 400, 400, 400 },
+                                           { commentColumn, "Comment", 858, 858, 858 } });
     table.updateContent();
-
-    // Opening auditions nothing: the current row is selected without telling the model.
-    const auto current = processor.getCurrentProgram();
-    juce::SparseSet<int> currentRow;
-    currentRow.addRange ({ current, current + 1 });
-    table.setSelectedRows (currentRow, juce::dontSendNotification);
-
-    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<MacPresetListComponent> (this), current]
-    {
-        if (safeThis != nullptr)
-            safeThis->scrollToCurrentRow (current);
-    });
-
+    selectQuietly (processor.getCurrentProgram());
     table.setMultipleSelectionEnabled (! writeMode);
-
     setSize (600, 400);
-    processor.addProcessorListener (this);
 }
 
 MacPresetListComponent::~MacPresetListComponent()
 {
     stopTimer();
-    processor.removeProcessorListener (this);
-}
-
-void MacPresetListComponent::paint (juce::Graphics& g)
-{
-    g.fillAll (ListTableStyle::background);
 }
 
 void MacPresetListComponent::resized()
 {
     table.setBounds (0, 0, getWidth(), getHeight() - bottomMargin);
-}
-
-bool MacPresetListComponent::keyPressed (const juce::KeyPress& key)
-{
-    if (! key.isKeyCode (juce::KeyPress::escapeKey))
-        return false;
-
-    // Write mode has no preview, so this only closes.
-    selection.cancel();
-    return true;
-}
-
-void MacPresetListComponent::scrollToCurrentRow (int row)
-{
-    table.scrollToEnsureRowIsOnscreen (row);
 }
 
 //==============================================================================
@@ -89,28 +32,17 @@ int MacPresetListComponent::getNumRows()
     return processor.getNumPrograms();
 }
 
-juce::String MacPresetListComponent::getCellText (int row, int columnId)
+juce::String MacPresetListComponent::getCellText (int row, int columnId) const
 {
     return BankTableColumns::getCellText (processor, row, columnId);
 }
 
 void MacPresetListComponent::paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected)
 {
-    ListTableStyle::paintRowBackground (g, row, width, height, selected);
+    PresetTableBase::paintRowBackground (g, row, width, height, selected);
 
     if (row == insertionRow)
         ListTableStyle::paintInsertionLine (g, width);
-}
-
-void MacPresetListComponent::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected)
-{
-    ListTableStyle::paintCell (g, getCellText (row, columnId), width, height, selected, (float) (height - 16),
-                               { 8, 0, width - 16, height });
-}
-
-void MacPresetListComponent::programNameChanged (int index)
-{
-    renamedRows.repaintLater (index);
 }
 
 //==============================================================================
@@ -121,11 +53,6 @@ void MacPresetListComponent::selectedRowsChanged (int lastRowSelected)
 
     if (table.getNumSelectedRows() == 1 && table.getSelectedRow (0) == lastRowSelected)
         selection.audition (lastRowSelected, false);
-}
-
-void MacPresetListComponent::cellDoubleClicked (int row, int, const juce::MouseEvent&)
-{
-    returnKeyPressed (row);
 }
 
 void MacPresetListComponent::returnKeyPressed (int lastRowSelected)

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "lists/AsyncRowRepainter.h"
 #include "lists/BankTableColumns.h"
-#include "lists/ProgramSelection.h"
-#include "processor/VeltAudioProcessor.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "lists/PresetTableBase.h"
 
 /** The bank's programs as a table in the desktop program list panel: number, name, author and
     comment of every slot.
@@ -14,11 +10,9 @@
     cancels on Escape; several rows can be selected. Write mode asks to overwrite the row on
     Return or a double-click instead. In both modes rows are reordered by dragging them within
     the table, which scrolls by itself while the pointer is near its top or bottom. [message
-    thread, except programNameChanged]
+    thread]
 */
-class MacPresetListComponent : public juce::Component,
-                               public juce::TableListBoxModel,
-                               public VeltAudioProcessor::Listener,
+class MacPresetListComponent : public PresetTableBase,
                                public juce::DragAndDropContainer,
                                public juce::DragAndDropTarget,
                                public juce::Timer
@@ -39,20 +33,14 @@ public:
     MacPresetListComponent (VeltAudioProcessor& processor, bool writeMode);
     ~MacPresetListComponent() override;
 
-    void paint (juce::Graphics& g) override;
     void resized() override;
-    bool keyPressed (const juce::KeyPress& key) override;
 
     int getNumRows() override;
+    /** The shared row look, and the insertion line over the row a drop would go in front of. */
     void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected) override;
-    void paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
-    void cellDoubleClicked (int row, int columnId, const juce::MouseEvent& event) override;
     void selectedRowsChanged (int lastRowSelected) override;
     void returnKeyPressed (int lastRowSelected) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
-
-    /** [any thread] Repaints that row later, on the message thread. */
-    void programNameChanged (int index) override;
 
     bool isInterestedInDragSource (const SourceDetails& details) override;
     void itemDragEnter (const SourceDetails& details) override;
@@ -63,16 +51,12 @@ public:
     /** One auto-scroll step: 1 / rows of the scroll range, up or down. */
     void timerCallback() override;
 
-    /** Scrolls row into view; posted at construction for the current program's row. */
-    void scrollToCurrentRow (int row);
-
     /** On Yes (1): stores the edit buffer into row, selects it and closes the panel. */
     void overwriteConfirmed (int result, int row);
 
     /** The text a cell shows: "%03d", the name, the author or the comment of that slot. */
-    juce::String getCellText (int row, int columnId);
+    juce::String getCellText (int row, int columnId) const override;
 
-    juce::TableListBox& getTable() noexcept { return table; }
     int getInsertionRow() const noexcept { return insertionRow; }
     bool isScrollingDown() const noexcept { return scrollDown; }
     const juce::SparseSet<int>& getDraggedRows() const noexcept { return draggedRows; }
@@ -88,14 +72,10 @@ private:
     void trackInsertionRow (juce::Point<int> position);
     void setInsertionRow (int row);
 
-    VeltAudioProcessor& processor;
     const bool writeMode;
     juce::SparseSet<int> draggedRows;
     bool scrollDown = false;
     int insertionRow = -1;
-    juce::TableListBox table;
-    ProgramSelection selection { processor };
-    AsyncRowRepainter renamedRows { [this] (int row) { row == AsyncRowRepainter::allRows ? table.repaint() : table.repaintRow (row); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MacPresetListComponent)
 };
