@@ -104,12 +104,7 @@ IphoneMainComponent::IphoneMainComponent (VeltAudioProcessor& processorToUse)
     addChild (*version, { 0, 304, 240, 16 });
     infoButton = makeIconButton ("info", *this);
     addChild (*infoButton);
-    keyboard = std::make_unique<juce::MidiKeyboardComponent> (getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard);
-    addChild (*keyboard);
-    octaveUp = RootWidgets::makeOctaveButton (">", *this);
-    addChild (*octaveUp);
-    octaveDown = RootWidgets::makeOctaveButton ("<", *this);
-    addChild (*octaveDown, { 0, 216, 29, 64 });
+    keyboardRow.build (*this, getKeyboardState(), *this, 216);
     programNumberButton = makeIconButton ({}, *this);
     addChild (*programNumberButton, { 104, 184, 40, 24 });
     liveViewButton = RootWidgets::makeTextButton ("LIVE VIEW", *this, RootWidgets::textButtonColour);
@@ -130,9 +125,7 @@ IphoneMainComponent::IphoneMainComponent (VeltAudioProcessor& processorToUse)
     slots.programNumber = programNumber.get();
     slots.version = version.get();
     slots.info = infoButton.get();
-    slots.keyboard = keyboard.get();
-    slots.octaveUp = octaveUp.get();
-    slots.octaveDown = octaveDown.get();
+    keyboardRow.fillSlots (slots);
     slots.programList = programNumberButton.get();
     slots.liveView = liveViewButton.get();
     slots.upload = uploadButton.get();
@@ -191,7 +184,7 @@ void IphoneMainComponent::resized()
     const auto w = getWidth();
     const auto c = w / 2;
 
-    keyboard->setBounds (c - 255, 216, 510, 64);
+    keyboardRow.layout (w);
     // The key width follows the keyboard's width.
     MainComponentBase::resized();
 
@@ -207,7 +200,6 @@ void IphoneMainComponent::resized()
     for (const auto& [button, offset] : iconRow)
         button->setBounds (c + offset, 184, 24, 24);
 
-    octaveUp->setBounds (w - 29, 216, 29, 64);
     sizeLabel->setText (juce::String (w) + " x " + juce::String (getHeight()), juce::dontSendNotification);
 }
 

@@ -60,8 +60,7 @@ private:
     std::unique_ptr<juce::ImageButton> writeButton;
     std::unique_ptr<juce::Label> programNumber, version;
     std::unique_ptr<juce::ImageButton> infoButton;
-    std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
-    std::unique_ptr<juce::TextButton> octaveUp, octaveDown;
+    RootWidgets::KeyboardRow keyboardRow;
     std::unique_ptr<juce::ImageButton> programNumberButton;
     std::unique_ptr<juce::TextButton> liveViewButton;
     std::unique_ptr<juce::ImageButton> uploadButton, presetsButton;

@@ -2,8 +2,8 @@
 
 #include "editor/pages/VeltFxTabbedComponent.h"
 #include "editor/services/EditorServices.h"
-#include "editor/services/VeltResources.h"
 #include "editor/shell/LoadingComponent.h"
+#include "editor/shell/RootWidgets.h"
 #include "orvojuce/widgets/OrvoLed.h"
 
 MacCardComponent::MacCardComponent (VeltAudioProcessor& processorToUse)
@@ -126,11 +126,7 @@ void MacCardComponent::addGroup (juce::TabbedComponent& group, int column, const
 
 void MacCardComponent::addIconButton (MacCardLayout::Icon icon)
 {
-    const auto images = VeltResources::getButtonImages (MacCardLayout::iconName (icon));
-    const auto clear = juce::Colours::transparentBlack;
-    auto button = std::make_unique<juce::ImageButton> (juce::String());
-    button->setImages (false, true, true, images.normal, 1.0f, clear, images.over, 1.0f, clear, images.down, 1.0f, clear);
-    button->addListener (this);
+    auto button = RootWidgets::makeIconButton (MacCardLayout::iconName (icon), *this);
     addAndMakeVisible (*button);
     button->setBounds (MacCardLayout::iconBounds (icon, getWidth()));
     iconButtons[(size_t) icon] = std::move (button);
@@ -138,11 +134,7 @@ void MacCardComponent::addIconButton (MacCardLayout::Icon icon)
 
 std::unique_ptr<juce::TextButton> MacCardComponent::addOctaveButton (const char* text, juce::Rectangle<int> bounds)
 {
-    auto button = std::make_unique<juce::TextButton> (TRANS (text));
-    button->setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight
-                               | juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
-    button->setColour (juce::TextButton::buttonColourId, juce::Colour (MacCardLayout::octaveButtonColour));
-    button->addListener (this);
+    auto button = RootWidgets::makeOctaveButton (text, *this);
     addAndMakeVisible (*button);
     button->setBounds (bounds);
     return button;

@@ -122,7 +122,6 @@ inline const juce::Rectangle<int> keyboardBounds { 48, 896, 744, 64 };
 inline const juce::Rectangle<int> visualiserBounds { 832, 896, 456, 64 };
 inline const juce::Rectangle<int> octaveUpBounds { 792, 896, 32, 64 };
 inline const juce::Rectangle<int> octaveDownBounds { 16, 896, 32, 64 };
-inline constexpr juce::uint32 octaveButtonColour = 0xFF505050;
 
 /** The painted background: the root, the frame behind the program number and name. */
 inline constexpr juce::uint32 background = 0xFF242424;

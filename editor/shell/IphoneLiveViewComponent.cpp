@@ -43,12 +43,7 @@ IphoneLiveViewComponent::IphoneLiveViewComponent (VeltAudioProcessor& processorT
     programNumber = makeLabel ("000", programTextHeight, juce::Justification::centredRight);
     add (programNumber, { 16, 8, 104, 56 });
 
-    keyboard = std::make_unique<juce::MidiKeyboardComponent> (getKeyboardState(), juce::MidiKeyboardComponent::horizontalKeyboard);
-    add (keyboard);
-    octaveUp = RootWidgets::makeOctaveButton (">", *this);
-    add (octaveUp);
-    octaveDown = RootWidgets::makeOctaveButton ("<", *this);
-    add (octaveDown, { 0, 200, 29, 64 });
+    keyboardRow.build (*this, getKeyboardState(), *this, 200);
 
     slots.visualiser = visualiser.get();
     slots.previousProgram = previousButton.get();
@@ -56,9 +51,7 @@ IphoneLiveViewComponent::IphoneLiveViewComponent (VeltAudioProcessor& processorT
     meterRows.fillSlots (slots);
     slots.programName = programName.get();
     slots.programNumber = programNumber.get();
-    slots.keyboard = keyboard.get();
-    slots.octaveUp = octaveUp.get();
-    slots.octaveDown = octaveDown.get();
+    keyboardRow.fillSlots (slots);
 
     setSize (designWidth, designHeight);
     initialise();
@@ -80,8 +73,7 @@ void IphoneLiveViewComponent::resized()
     const auto w = getWidth();
 
     visualiser->setBounds (0, 264, w, 56);
-    keyboard->setBounds (w / 2 - 255, 200, 510, 64);
-    octaveUp->setBounds (w - 29, 200, 29, 64);
+    keyboardRow.layout (w);
     // The key width follows the keyboard's new width.
     MainComponentBase::resized();
 }

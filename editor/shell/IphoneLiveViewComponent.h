@@ -33,8 +33,7 @@ private:
     std::unique_ptr<juce::TextButton> mainViewButton, previousButton, nextButton;
     RootWidgets::MeterRows meterRows;
     std::unique_ptr<juce::Label> programName, programNumber;
-    std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
-    std::unique_ptr<juce::TextButton> octaveUp, octaveDown;
+    RootWidgets::KeyboardRow keyboardRow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IphoneLiveViewComponent)
 };

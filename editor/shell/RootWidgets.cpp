@@ -91,4 +91,29 @@ void MeterRows::fillSlots (MainComponentBase::WidgetSlots& slots) const
     slots.glideMeter = meters[glide].get();
     slots.pitchBendMeter = meters[pitchBend].get();
 }
+
+void KeyboardRow::build (juce::Component& parent, juce::MidiKeyboardState& state, juce::Button::Listener& listener, int topToUse)
+{
+    top = topToUse;
+    keyboard = std::make_unique<juce::MidiKeyboardComponent> (state, juce::MidiKeyboardComponent::horizontalKeyboard);
+    parent.addAndMakeVisible (*keyboard);
+    octaveUp = makeOctaveButton (">", listener);
+    parent.addAndMakeVisible (*octaveUp);
+    octaveDown = makeOctaveButton ("<", listener);
+    parent.addAndMakeVisible (*octaveDown);
+    octaveDown->setBounds (0, top, octaveButtonWidth, height);
+}
+
+void KeyboardRow::layout (int parentWidth)
+{
+    keyboard->setBounds (parentWidth / 2 - keyboardWidth / 2, top, keyboardWidth, height);
+    octaveUp->setBounds (parentWidth - octaveButtonWidth, top, octaveButtonWidth, height);
+}
+
+void KeyboardRow::fillSlots (MainComponentBase::WidgetSlots& slots) const
+{
+    slots.keyboard = keyboard.get();
+    slots.octaveUp = octaveUp.get();
+    slots.octaveDown = octaveDown.get();
+}
 }

@@ -43,6 +43,27 @@ struct MeterRows
     std::array<std::unique_ptr<orvojuce::OrvoLed>, numRows> meters;
 };
 
+/** The keyboard on a root's keyboard state with the octave buttons ">" and "<" at its ends,
+    64 pixels high from top. */
+struct KeyboardRow
+{
+    static constexpr int keyboardWidth = 510;
+    static constexpr int height = 64;
+    static constexpr int octaveButtonWidth = 29;
+
+    /** Adds the keyboard, then octave up, then octave down at the left edge, to parent. */
+    void build (juce::Component& parent, juce::MidiKeyboardState& state, juce::Button::Listener& listener, int top);
+
+    /** The keyboard in the middle of parentWidth, octave up at its right edge. */
+    void layout (int parentWidth);
+
+    void fillSlots (MainComponentBase::WidgetSlots& slots) const;
+
+    int top = 0;
+    std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
+    std::unique_ptr<juce::TextButton> octaveUp, octaveDown;
+};
+
 /** Text buttons of the roots' program rows. */
 inline const juce::Colour textButtonColour { 0xff505050 };
 }

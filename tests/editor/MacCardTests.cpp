@@ -303,11 +303,7 @@ TEST_F (DesktopRoot, MasterKnobsSendTheirOwnStepsWithOneGestureEach)
 
         knob->setValue ((k.minimum + k.maximum) / 2, juce::sendNotificationSync);
         probe.reset();
-        const auto centre = centreOf (*knob);
-        mouse.press (centre, t);
-        mouse.drag (centre.translated (0.0f, -13.0f), t + 20);
-        mouse.drag (centre.translated (0.0f, -37.0f), t + 40);
-        mouse.release (centre.translated (0.0f, -37.0f), t + 60);
+        velt::test::dragKnobUp (mouse, *knob, t);
         t += 1000;
 
         EXPECT_EQ (probe.getGestureStarts (k.parameter), 1);
