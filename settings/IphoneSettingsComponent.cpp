@@ -6,34 +6,15 @@
 #include "settings/IphoneMidiSettingsComponent.h"
 #include "settings/IphonePresetsSettingsComponent.h"
 #include "settings/IphoneUISerttingsComponent.h"
-
-namespace
-{
-std::unique_ptr<juce::TextButton> makePanelButton (const juce::String& text, juce::Button::Listener& listener)
-{
-    auto button = std::make_unique<juce::TextButton> (juce::String());
-    button->setButtonText (text);
-    button->addListener (&listener);
-    button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff808080));
-    button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffb0b0b0));
-    button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xffffffff));
-    button->setColour (juce::TextButton::textColourOnId, juce::Colour (0xffffffff));
-    return button;
-}
-}
+#include "settings/SettingsControls.h"
 
 IphoneSettingsComponent::IphoneSettingsComponent (VeltAudioProcessor& processorToUse)
     : SettingsComponentBase (processorToUse)
 {
-    closeButton = makePanelButton (juce::translate ("X"), *this);
+    closeButton = SettingsControls::makePanelButton (juce::translate ("X"), *this);
     addAndMakeVisible (*closeButton);
 
-    titleLabel = std::make_unique<juce::Label> (juce::String(), juce::translate ("SETTINGS"));
-    titleLabel->setFont (juce::Font (24.0f, juce::Font::plain));
-    titleLabel->setJustificationType (juce::Justification::centredLeft);
-    titleLabel->setEditable (false, false, false);
-    titleLabel->setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
-    titleLabel->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    titleLabel = SettingsControls::makeCaption (juce::translate ("SETTINGS"), juce::Font (24.0f, juce::Font::plain));
     titleLabel->setBounds (8, 8, 128, 24);
     addAndMakeVisible (*titleLabel);
 
@@ -49,7 +30,7 @@ IphoneSettingsComponent::IphoneSettingsComponent (VeltAudioProcessor& processorT
     tabs->setCurrentTabIndex (0);
     tabs->setBounds (0, 32, panelWidth, panelHeight - 32);
 
-    quitButton = makePanelButton (juce::translate ("Quit App"), *this);
+    quitButton = SettingsControls::makePanelButton (juce::translate ("Quit App"), *this);
     addChildComponent (*quitButton);
 
     tabs->setIndent (0);

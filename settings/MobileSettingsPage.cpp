@@ -2,14 +2,7 @@
 
 #include "orvojuce/widgets/OrvoTextEditor.h"
 #include "settings/ConfiguredLinkButton.h"
-
-namespace
-{
-juce::String translated (const char* text)
-{
-    return text != nullptr ? juce::translate (text) : juce::String();
-}
-}
+#include "settings/SettingsControls.h"
 
 MobileSettingsPage::MobileSettingsPage (VeltAudioProcessor& processorToUse, std::initializer_list<Control> table)
     : SettingsComponentBase (processorToUse)
@@ -17,15 +10,7 @@ MobileSettingsPage::MobileSettingsPage (VeltAudioProcessor& processorToUse, std:
     for (const auto& row : table)
     {
         auto control = makeControl (row);
-
-        if (! row.bounds.isEmpty())
-            control->setBounds (row.bounds);
-
-        addAndMakeVisible (*control);
-
-        if (row.slot.has_value())
-            fillSlot (*row.slot, control.get());
-
+        SettingsControls::addToPage (*this, *control, row.bounds, row.slot);
         controls.push_back (std::move (control));
     }
 }
@@ -38,58 +23,17 @@ MobileSettingsPage::~MobileSettingsPage()
 
 std::unique_ptr<juce::Component> MobileSettingsPage::makeControl (const Control& row)
 {
+    using namespace SettingsControls;
     const auto text = translated (row.text);
 
     switch (row.kind)
     {
-        case Kind::caption:
-        {
-            auto label = std::make_unique<juce::Label> (juce::String(), text);
-            label->setFont (juce::Font (15.0f, juce::Font::plain));
-            label->setJustificationType (juce::Justification::centredLeft);
-            label->setEditable (false, false, false);
-            label->setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
-            label->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
-            return label;
-        }
-
-        case Kind::textButton:
-        {
-            auto button = std::make_unique<juce::TextButton> (juce::String());
-            button->setButtonText (text);
-            button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff808080));
-            button->addListener (this);
-            return button;
-        }
-
-        case Kind::toggle:
-        {
-            auto toggle = std::make_unique<juce::ToggleButton> (juce::String());
-            toggle->setButtonText (text);
-            toggle->addListener (this);
-            return toggle;
-        }
-
-        case Kind::combo:
-        {
-            auto combo = std::make_unique<juce::ComboBox> (juce::String());
-            combo->setEditableText (false);
-            combo->setJustificationType (juce::Justification::centredLeft);
-            combo->setTextWhenNothingSelected ({});
-            combo->setTextWhenNoChoicesAvailable (juce::translate ("(no choices)"));
-            combo->addListener (this);
-            return combo;
-        }
-
-        case Kind::tuningSlider:
-        {
-            auto slider = std::make_unique<juce::Slider> (juce::String());
-            slider->setRange (435.0, 445.0, 0.1);
-            slider->setSliderStyle (juce::Slider::LinearHorizontal);
-            slider->setTextBoxStyle (juce::Slider::TextBoxRight, false, 56, 20);
-            slider->addListener (this);
-            return slider;
-        }
+        case Kind::caption:      return makeCaption (text, juce::Font (15.0f));
+        case Kind::textButton:   return makeTextButton (text, *this);
+        case Kind::toggle:       return makeToggle (text, *this);
+        case Kind::combo:        return makeCombo (*this);
+        case Kind::tuningSlider: return makeTuningSlider (*this);
+        case Kind::link:         return std::make_unique<ConfiguredLinkButton> (text, row.address);
 
         case Kind::textField:
         {
@@ -104,9 +48,6 @@ std::unique_ptr<juce::Component> MobileSettingsPage::makeControl (const Control&
             field->setText ({}, false);
             return field;
         }
-
-        case Kind::link:
-            return std::make_unique<ConfiguredLinkButton> (text, row.address);
     }
 
     jassertfalse;
