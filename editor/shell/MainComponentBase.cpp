@@ -74,7 +74,7 @@ void MainComponentBase::initialise()
         version->setText (juce::String ("ver. ") + JucePlugin_VersionString, juce::dontSendNotification);
 
     markDisplayDirty();
-    processor.addProcessorListener (this);
+    processor.addProcessorListener (&processorLink);
     attached = true;
     startTimer (timerIntervalMs);
     handleAsyncUpdate();
@@ -87,7 +87,7 @@ void MainComponentBase::detachFromProcessor()
 
     if (attached)
     {
-        processor.removeProcessorListener (this);
+        processor.removeProcessorListener (&processorLink);
         attached = false;
     }
 

@@ -36,12 +36,14 @@ class TemporaryExportFolder;
     Threads: everything runs on the message thread except audioBlockProcessed (audio thread)
     and currentProgramChanged, programLoaded and programModifiedChanged (whatever thread changed
     the program or a parameter), which only mark the display and trigger the asynchronous update.
+    The processor reaches the view through a member of its own (ProcessorLink), never through
+    the view itself: a subclass's constructor and destructor rewrite the view's vtable pointers
+    while it is registered, which a virtual call from the audio or a host thread would race.
 */
 class MainComponentBase : public juce::Component,
                           public juce::Timer,
                           public juce::MidiKeyboardState::Listener,
                           public juce::AsyncUpdater,
-                          public VeltAudioProcessor::Listener,
                           public SettingsPanelHost
 {
 public:
@@ -140,13 +142,20 @@ public:
     void handleNoteOff (juce::MidiKeyboardState* source, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleAsyncUpdate() override;
 
-    void audioBlockProcessed (const juce::AudioBuffer<float>& buffer) override;
-    void currentProgramChanged (int index) override;
+    /** The processor's notifications (see VeltAudioProcessor::Listener). Those that arrive on
+        other threads are not virtual, so that no call reads a vtable pointer under change. */
+    void audioBlockProcessed (const juce::AudioBuffer<float>& buffer);
+    void currentProgramChanged (int index);
     /** Rows moved: the current program keeps its entry, so its number may have changed. */
-    void programListChanged() override;
-    void programLoaded() override;
-    void knobModeChanged (int mode) override;
-    void programModifiedChanged (bool modified) override;
+    void programListChanged();
+    void programLoaded();
+    void programModifiedChanged (bool modified);
+    virtual void knobModeChanged (int mode);
+    virtual void fxBypassChanged (int, bool) {}
+
+    /** What the processor calls in this view's place, registered from initialise() until
+        detachFromProcessor(). */
+    const VeltAudioProcessor::Listener& getProcessorListener() const noexcept { return processorLink; }
 
 protected:
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
@@ -171,6 +180,23 @@ private:
         orvojuce::HeldKeyRepeat& repeat;
     };
 
+    /** Whole before the view registers it and after the view removes it, and final, so its
+        vtable pointer never changes while other threads call it. */
+    struct ProcessorLink final : public VeltAudioProcessor::Listener
+    {
+        explicit ProcessorLink (MainComponentBase& v) : view (v) {}
+
+        void audioBlockProcessed (const juce::AudioBuffer<float>& buffer) override { view.audioBlockProcessed (buffer); }
+        void currentProgramChanged (int index) override { view.currentProgramChanged (index); }
+        void programListChanged() override { view.programListChanged(); }
+        void programLoaded() override { view.programLoaded(); }
+        void programModifiedChanged (bool modified) override { view.programModifiedChanged (modified); }
+        void knobModeChanged (int mode) override { view.knobModeChanged (mode); }
+        void fxBypassChanged (int effectIndex, bool bypassed) override { view.fxBypassChanged (effectIndex, bypassed); }
+
+        MainComponentBase& view;
+    };
+
     void markDisplayDirty();
     void refreshDisplayLater();
     void refreshKeyWidth();
@@ -179,6 +205,7 @@ private:
     void showAlert (const juce::String& title, const juce::String& message);
 
     juce::MidiKeyboardState keyboardState;
+    ProcessorLink processorLink { *this };
     std::unique_ptr<juce::Component> overwriteList;
     std::unique_ptr<IphoneSettingsComponent> settingsPage;
     std::unique_ptr<IphoneLiveViewComponent> liveView;

@@ -70,7 +70,7 @@ struct TestPage : IphoneSectionPage
         unboundKnob.setBounds (460, 80, 56, 56);
         bindParameter (-1, &unboundKnob);
         setSize (pageWidth, pageHeight);
-        listeningBeforeInitialise = isListener (p, this);
+        listeningBeforeInitialise = isListener (p, &getProcessorListener());
         initialise();
     }
 
@@ -166,7 +166,7 @@ TEST_F (PageBase, AProgramLoadShowsEveryValueAfterOnePumpWithoutWritingBack)
         EXPECT_EQ (page.getControlAs<juce::ComboBox> (row)->getItemText (0), "X");
 
     EXPECT_FALSE (page.listeningBeforeInitialise);
-    EXPECT_TRUE (isListener (*processor, &page));
+    EXPECT_TRUE (isListener (*processor, &page.getProcessorListener()));
 
     ParameterProbe probe (*processor);
     loadProgramWith ({ { "Filter1Frequency", "6.40" }, { "Filter1Type", "BPF12" }, { "Osc1Sync", "On" }, { "FilterConnection", "Parallel 2" } });
