@@ -99,7 +99,7 @@ MacCardComponent::~MacCardComponent()
 
     for (auto index : listenedEffectIndices)
         if (auto* parameter = getBoundParameter (index))
-            parameter->removeListener (this);
+            parameter->removeListener (&getParameterListener());
 
     cancelPendingUpdate();
 }
@@ -179,7 +179,7 @@ void MacCardComponent::listenToEffects()
 
         if (auto* parameter = getBoundParameter (index))
         {
-            parameter->addListener (this);
+            parameter->addListener (&getParameterListener());
             listenedEffectIndices.add (index);
         }
     }

@@ -230,7 +230,7 @@ void IphoneEditorBase::listenToParameters()
 
     for (const auto& binding : bindings)
         if (auto* parameter = getBoundParameter (binding->parameterIndex))
-            parameter->addListener (this);
+            parameter->addListener (&parameterLink);
 }
 
 void IphoneEditorBase::stopListeningToParameters()
@@ -242,7 +242,7 @@ void IphoneEditorBase::stopListeningToParameters()
 
     for (const auto& binding : bindings)
         if (auto* parameter = getBoundParameter (binding->parameterIndex))
-            parameter->removeListener (this);
+            parameter->removeListener (&parameterLink);
 }
 
 //==============================================================================
@@ -352,6 +352,8 @@ void IphoneEditorBase::parameterValueChanged (int parameterIndex, float)
     for (auto& binding : bindings)
         if (binding->parameterIndex == parameterIndex)
             binding->dirty.store (true, std::memory_order_relaxed);
+
+    parameterChanged.store (true);
 
     // The processor's own notification may have run its refresh before these marks were made.
     triggerAsyncUpdate();

@@ -29,10 +29,10 @@ class VeltLookAndFeel;
       3. a page that drives some controls itself reaches them by their row in its table,
          getControlAs<juce::Slider> (row), best through an enum of rows in table order.
     The page registers with the processor and its parameters only in initialise(), once it
-    is whole.
+    is whole, and through members of its own (see MainComponentBase), never itself: host
+    automation calls the parameters' listeners from the audio thread.
 */
-class IphoneEditorBase : public MainComponentBase,
-                         public juce::AudioProcessorParameter::Listener
+class IphoneEditorBase : public MainComponentBase
 {
 public:
     /** Told of drags that start on the page's background or on one of its labels. Distances
@@ -115,8 +115,10 @@ public:
     void mouseDrag (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void handleAsyncUpdate() override;
-    void parameterValueChanged (int parameterIndex, float newValue) override;
-    void parameterGestureChanged (int, bool) override {}
+
+    /** [any thread] Marks the parameter's bindings and triggers the refresh. Not virtual, so
+        that no call from another thread reads a vtable pointer under change. */
+    void parameterValueChanged (int parameterIndex, float newValue);
 
 protected:
     /** The host parameter at index, or nullptr when the index is outside the list or names no
@@ -126,11 +128,28 @@ protected:
     /** The parameter's value as a control shows it: clamped to 0..1, in its range, snapped. */
     static float snappedValueOf (const juce::RangedAudioParameter& parameter);
 
+    /** What the parameters call in this page's place; for a subclass that listens to more. */
+    juce::AudioProcessorParameter::Listener& getParameterListener() noexcept { return parameterLink; }
+
+    /** True once after any bound or listened parameter changed since the last call. */
+    bool takeParameterChange() noexcept { return parameterChanged.exchange (false); }
+
 private:
     struct BuiltControl
     {
         ControlLayout layout;
         std::unique_ptr<juce::Component> component;
+    };
+
+    /** Final and whole while registered, as MainComponentBase's ProcessorLink. */
+    struct ParameterLink final : public juce::AudioProcessorParameter::Listener
+    {
+        explicit ParameterLink (IphoneEditorBase& p) : page (p) {}
+
+        void parameterValueChanged (int parameterIndex, float newValue) override { page.parameterValueChanged (parameterIndex, newValue); }
+        void parameterGestureChanged (int, bool) override {}
+
+        IphoneEditorBase& page;
     };
 
     std::unique_ptr<juce::Component> createControl (const PageLayout& layout, const ControlLayout& control);
@@ -146,6 +165,8 @@ private:
     FlickTracker flick;
     std::vector<std::unique_ptr<ParameterBinding>> bindings;
     bool listeningToParameters = false;
+    ParameterLink parameterLink { *this };
+    std::atomic<bool> parameterChanged { false };
 
     juce::Colour background { 0xFF323E44 };
     // The variants outlive the controls that use them: declared before them.

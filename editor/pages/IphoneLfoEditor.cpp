@@ -83,12 +83,6 @@ void IphoneLfoEditor::applySyncLayout()
     }
 }
 
-void IphoneLfoEditor::parameterValueChanged (int parameterIndex, float newValue)
-{
-    IphoneSectionPage::parameterValueChanged (parameterIndex, newValue);
-    layoutChanged.store (true);
-}
-
 void IphoneLfoEditor::timerCallback()
 {
     IphoneSectionPage::timerCallback();
@@ -100,6 +94,6 @@ void IphoneLfoEditor::timerCallback()
         if (auto* light = getControlAs<VeltLed> (leds[lfo]))
             light->setValue (core.takeLfoActivity (lfo));
 
-    if (layoutChanged.exchange (false))
+    if (takeParameterChange())
         applySyncLayout();
 }

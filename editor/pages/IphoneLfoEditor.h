@@ -2,8 +2,6 @@
 
 #include "editor/pages/IphoneSectionPage.h"
 
-#include <atomic>
-
 /** The LFO page's controls in creation order; the rows of IphoneLfoEditor::Row. */
 PageLayout lfoPageLayout();
 
@@ -45,15 +43,9 @@ public:
 
     void timerCallback() override;
 
-    /** [any thread] Marks the bindings and asks the next tick for the sync layout. */
-    void parameterValueChanged (int parameterIndex, float newValue) override;
-
 private:
     void applySyncLayout();
     bool isTempoSynced (int lfo) const;
-
-    // Set from whatever thread changes a bound parameter; the timer exchanges it.
-    std::atomic<bool> layoutChanged { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IphoneLfoEditor)
 };

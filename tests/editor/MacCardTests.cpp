@@ -541,35 +541,64 @@ TEST (DesktopRootOverlay, ARootDeletedDuringTheFadeIsHarmless)
 
 TEST (DesktopRootAudioTap, EditorsComeAndGoWhileTheAudioThreadRuns)
 {
-    ProcessorHarness processor;
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-
-    std::thread audio ([&]
+    // A host's automation arrives on its audio thread, between the blocks: it reaches the
+    // pages' parameter listeners and the processor's listeners from there.
+    const struct
     {
-        juce::AudioBuffer<float> buffer (2, 256);
-        auto midi = velt::test::noteWithBreath (60);
+        const char* name;
+        bool automates;
+    } cases[] = { { "renders only", false }, { "renders and automates", true } };
 
-        while (running.load())
+    const int automated[] = { ParameterIndex::masterLevel, ParameterIndex::lfo (1, ParameterIndex::LfoParam::bpmSync),
+                              ParameterIndex::fx (ParameterIndex::Effect::chorus, ParameterIndex::ChorusParam::bypass) };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness processor;
+        std::atomic<bool> running { true };
+        std::atomic<int> blocks { 0 };
+
+        std::thread audio ([&]
         {
-            buffer.clear();
-            processor->processBlock (buffer, midi);
-            midi.clear();
-            ++blocks;
-        }
-    });
+            juce::AudioBuffer<float> buffer (2, 256);
+            auto midi = velt::test::noteWithBreath (60);
 
-    for (int round = 0; round < 10; ++round)
-    {
+            for (int block = 0; running.load(); ++block)
+            {
+                if (c.automates)
+                    for (auto index : automated)
+                        processor->getParameters()[index]->setValueNotifyingHost ((float) (block % 11) / 10.0f);
+
+                buffer.clear();
+                processor->processBlock (buffer, midi);
+                midi.clear();
+                ++blocks;
+            }
+        });
+
+        for (int round = 0; round < 10; ++round)
+        {
+            processor.openEditor();
+            const auto seen = blocks.load();
+            velt::test::pumpUntil ([&] { return blocks.load() > seen + 4; });
+            processor.closeEditor();
+        }
+
+        running = false;
+        audio.join();
+        EXPECT_GT (blocks.load(), 40);
+
         processor.openEditor();
-        const auto seen = blocks.load();
-        velt::test::pumpUntil ([&] { return blocks.load() > seen + 4; });
+        velt::test::pumpFor();
+        auto* root = dynamic_cast<MacCardComponent*> (processor->getEditorMainComponent());
+        ASSERT_NE (root, nullptr);
+        auto* volume = root->getHeaderControlAs<juce::Slider> (Row::volumeKnob);
+        ASSERT_NE (volume, nullptr);
+        const auto& level = *dynamic_cast<juce::RangedAudioParameter*> (processor->getParameters()[ParameterIndex::masterLevel]);
+        EXPECT_NEAR (volume->getValue(), level.convertFrom0to1 (level.getValue()), 1.0e-4);
         processor.closeEditor();
     }
-
-    running = false;
-    audio.join();
-    EXPECT_GT (blocks.load(), 40);
 }
 
 TEST_F (DesktopRoot, Artifact)
