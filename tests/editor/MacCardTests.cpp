@@ -558,6 +558,10 @@ TEST (DesktopRootAudioTap, EditorsComeAndGoWhileTheAudioThreadRuns)
         ProcessorHarness processor;
         std::atomic<bool> running { true };
         std::atomic<int> blocks { 0 };
+        // Automation comes in bursts, while an editor is built and while it goes: unbroken, as
+        // fast as the blocks render, it would keep the message thread from ever catching up.
+        std::atomic<int> automatedBlocks { 0 };
+        const auto automate = [&] { automatedBlocks = c.automates ? 1000 : 0; };
 
         std::thread audio ([&]
         {
@@ -566,7 +570,7 @@ TEST (DesktopRootAudioTap, EditorsComeAndGoWhileTheAudioThreadRuns)
 
             for (int block = 0; running.load(); ++block)
             {
-                if (c.automates)
+                if (automatedBlocks.load() > 0 && automatedBlocks-- > 0)
                     for (auto index : automated)
                         processor->getParameters()[index]->setValueNotifyingHost ((float) (block % 11) / 10.0f);
 
@@ -579,9 +583,11 @@ TEST (DesktopRootAudioTap, EditorsComeAndGoWhileTheAudioThreadRuns)
 
         for (int round = 0; round < 10; ++round)
         {
+            automate();
             processor.openEditor();
             const auto seen = blocks.load();
             velt::test::pumpUntil ([&] { return blocks.load() > seen + 4; });
+            automate();
             processor.closeEditor();
         }
 
