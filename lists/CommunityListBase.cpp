@@ -110,13 +110,13 @@ CommunityListBase::CommunityListBase (VeltAudioProcessor& processorToUse, const 
     searchField->onTextChange = [this] { applySearchFilter(); };
 
     setSize (layout.width, layout.height);
-    processor.addProcessorListener (this);
+    processor.addProcessorListener (&processorLink);
     processor.refreshPatchListIfStale();
 }
 
 CommunityListBase::~CommunityListBase()
 {
-    processor.removeProcessorListener (this);
+    processor.removeProcessorListener (&processorLink);
     clearButton.removeListener (this);
 
     if (okButton != nullptr)

@@ -60,7 +60,6 @@ struct CommunityListLayout
 */
 class CommunityListBase : public juce::Component,
                           public juce::TableListBoxModel,
-                          public VeltAudioProcessor::Listener,
                           public juce::Button::Listener
 {
 public:
@@ -84,13 +83,18 @@ public:
 
     void buttonClicked (juce::Button* button) override;
 
+    // The processor's notifications (see VeltAudioProcessor::Listener). They reach the list
+    // through a member of its own: the layouts' constructors and destructors rewrite the
+    // list's vtable pointers while it is registered, which a call from the audio or a host
+    // thread would race.
+
     /** [any thread] Repaints that row later, on the message thread. */
-    void programNameChanged (int index) override;
-    void communityPatchListChanged() override;
-    void communityPatchDownloaded (int patchIndex) override;
-    void communityPatchDownloadFailed (int patchIndex, juce::String message) override;
-    void communityPatchDeleted (juce::String uuid) override;
-    void communityPatchDeleteFailed (juce::String uuid, juce::String message) override;
+    void programNameChanged (int index);
+    void communityPatchListChanged();
+    void communityPatchDownloaded (int patchIndex);
+    void communityPatchDownloadFailed (int patchIndex, juce::String message);
+    void communityPatchDeleted (juce::String uuid);
+    void communityPatchDeleteFailed (juce::String uuid, juce::String message);
 
     /** The trimmed search text to the processor, then the table refreshed. */
     void applySearchFilter();
@@ -124,6 +128,21 @@ protected:
     CommunityListBase (VeltAudioProcessor& processor, const CommunityListLayout& layout, ProgramSelection::Close close);
 
 private:
+    /** Final and whole for as long as it is registered. */
+    struct ProcessorLink final : public VeltAudioProcessor::Listener
+    {
+        explicit ProcessorLink (CommunityListBase& l) : list (l) {}
+
+        void programNameChanged (int index) override { list.programNameChanged (index); }
+        void communityPatchListChanged() override { list.communityPatchListChanged(); }
+        void communityPatchDownloaded (int patchIndex) override { list.communityPatchDownloaded (patchIndex); }
+        void communityPatchDownloadFailed (int patchIndex, juce::String message) override { list.communityPatchDownloadFailed (patchIndex, message); }
+        void communityPatchDeleted (juce::String uuid) override { list.communityPatchDeleted (uuid); }
+        void communityPatchDeleteFailed (juce::String uuid, juce::String message) override { list.communityPatchDeleteFailed (uuid, message); }
+
+        CommunityListBase& list;
+    };
+
     void showAlert (const juce::String& title, const juce::String& message);
     int findPatch (const juce::String& uuid, int likelyIndex) const;
 
@@ -141,6 +160,8 @@ private:
     juce::String auditionUuid;
     int auditionIndex = -1;
     bool auditionPending = false;
+
+    ProcessorLink processorLink { *this };
 
     AsyncRowRepainter renamedRows { [this] (int row) { row == AsyncRowRepainter::allRows ? table.repaint() : table.repaintRow (row); } };
 

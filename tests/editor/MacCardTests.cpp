@@ -575,7 +575,10 @@ TEST (DesktopRootAudioTap, EditorsComeAndGoWhileTheAudioThreadRuns)
                         processor->getParameters()[index]->setValueNotifyingHost ((float) (block % 11) / 10.0f);
 
                 buffer.clear();
-                processor->processBlock (buffer, midi);
+                {
+                    const juce::ScopedLock lock (processor->getCallbackLock());
+                    processor->processBlock (buffer, midi);
+                }
                 midi.clear();
                 ++blocks;
             }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -364,6 +365,54 @@ TEST_F (CommunityListTest, CommitAndCancelEndThePreviewAndClose)
     pressKey (list->getTable(), juce::KeyPress::escapeKey);
     EXPECT_EQ (findPanel (editor), nullptr);
     EXPECT_EQ (captureState (*processor).host, slots.at (7).host);
+}
+
+TEST_F (CommunityListTest, BothLayoutsComeAndGoWhileTheAudioThreadRuns)
+{
+    // As a wrapper renders: under the callback lock, which program hand-overs take. The
+    // processor's notifications reach every listener from the audio thread too.
+    auto& editor = processor.openEditor();
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        while (running.load())
+        {
+            buffer.clear();
+            {
+                const juce::ScopedLock lock (processor->getCallbackLock());
+                processor->processBlock (buffer, midi);
+            }
+            ++blocks;
+        }
+    });
+
+    const std::pair<OpenList, std::function<void()>> lists[] = {
+        { desktop(), [&] { editor.showProgramList (false, false); } },
+        { compact(), [&] { compactList->getCancelButton()->triggerClick(); } },
+    };
+
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const auto& [list, close] : lists)
+        {
+            SCOPED_TRACE (list.name);
+            EXPECT_NE (list.open (editor), nullptr);
+            const auto seen = blocks.load();
+            pumpUntil ([&] { return blocks.load() > seen + 4; });
+            close();
+            EXPECT_TRUE (pumpUntil ([&] { return ! list.isOpen (editor); }));
+        }
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_TRUE (waitForRows());
+    EXPECT_FALSE (processor->isPreviewing());
 }
 
 TEST_F (CommunityListTest, DeleteAsksThenDeletesTheClickedPatchWhereverItIsNow)
