@@ -48,6 +48,19 @@ juce::AudioBuffer<float> sineBlock (int numSamples, float cyclesPerBlock, float 
     return block;
 }
 
+/** Pumps the message loop until the view has gone 300 ms without a paint. */
+void waitForPaintsToSettle (const CountingVisualiser& view)
+{
+    for (int quietChecks = 0; quietChecks < 50; ++quietChecks)
+    {
+        const auto before = view.paints;
+        velt::test::pumpFor (300);
+
+        if (view.paints == before)
+            return;
+    }
+}
+
 int differingPixels (const juce::Image& a, const juce::Image& b)
 {
     int differing = 0;
@@ -132,7 +145,7 @@ TEST (VisualiserView, RepaintsOnlyWhenAPushedBlockCanChangeItsPicture)
     view.addToDesktop (0);
     view.setVisible (true);
     ASSERT_TRUE (velt::test::pumpUntil ([&] { return view.paints > 0; }));
-    velt::test::pumpFor (200);
+    waitForPaintsToSettle (view);
 
     // (4 shown columns + 1) x 256 samples of silence leave no sound in the history.
     const auto historyFillingBlocks = (CountingVisualiser::historyBlocks + 1) * view.getSamplesPerBlock() / 64;
@@ -167,7 +180,7 @@ TEST (VisualiserView, RepaintsOnlyWhenAPushedBlockCanChangeItsPicture)
         if (step.repaints)
         {
             EXPECT_TRUE (velt::test::pumpUntil ([&] { return view.paints > before; }));
-            velt::test::pumpFor (100);
+            waitForPaintsToSettle (view);
         }
         else
         {
